@@ -1,0 +1,89 @@
+#include "app/Unit1.h"
+
+#include "platform/core/FileRoutines.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/PublishedTable.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Gdi.h"
+#include "timer/MMTimer.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace Graphics;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The effect's frames live in this folder beside the executable.
+constexpr const char* EffectFolder = "효과2/";
+
+// "%03d" into a buffer that holds any int, so frame 1000 on still gets a name.
+std::string FrameFileName(int frameNumber)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d", frameNumber);
+    return std::string(name) + ".bmp";
+}
+
+HDC BitmapDC(Forms::TImage* image) { return image->Picture()->Bitmap()->Canvas()->Handle(); }
+
+}
+
+TForm1::TForm1(Forms::TComponent* Owner)
+    : Forms::TForm(Owner)
+{
+}
+
+void TForm1::DefinePublished(Forms::PublishedTable& table)
+{
+    table.AddField("Image1", Image1);
+    table.AddField("Image3", Image3);
+    table.AddField("Button1", Button1);
+    table.AddField("Image2", Image2);
+    table.AddField("MMTimer1", MMTimer1);
+    table.AddMethod("MMTimer1Timer", this, &TForm1::MMTimer1Timer);
+    table.AddMethod("FormCreate", this, &TForm1::FormCreate);
+    table.AddMethod("Button1Click", this, &TForm1::Button1Click);
+}
+
+void TForm1::MMTimer1Timer(Core::TObject*)
+{
+    const std::string path = Core::IncludeTrailingPathDelimiter(Core::ExtractFilePath(Forms::Application->ExeName()))
+        + EffectFolder + FrameFileName(FrameNumber);
+    // A missing frame is where playback rests until the file appears.
+    if (!Core::FileExists(path))
+        return;
+    Image1->Picture()->LoadFromFile(path);
+    ++FrameNumber;
+
+    BitBlt(BitmapDC(Image3), 0, 0, Image1->Width(), Image1->Height(), BitmapDC(Image2), 0, 0, SRCCOPY);
+    Image1->Picture()->Bitmap()->SetTransparentColor(clFuchsia);
+    Image1->SetTransparent(true);
+    // A plain copy: the frame replaces the background wherever it reaches.
+    BitBlt(BitmapDC(Image3), 0, 0, Image1->Width(), Image1->Height(), BitmapDC(Image1), 0, 0, SRCCOPY);
+    Image3->Picture()->Bitmap()->SetTransparentColor(clFuchsia);
+    Image3->Picture()->Bitmap()->SetTransparentMode(TTransparentMode::tmFixed);
+    Image3->SetTransparent(true);
+    Image3->Refresh();
+}
+
+void TForm1::FormCreate(Core::TObject*)
+{
+    Image1->Canvas()->Brush->Color = clBlack;
+    Image1->Canvas()->Rectangle(0, 0, Image1->Width(), Image1->Height());
+    Image3->Canvas()->Brush->Color = clBlack;
+    Image3->Canvas()->Rectangle(0, 0, Image1->Width(), Image1->Height());
+    SetDoubleBuffered(true);
+}
+
+void TForm1::Button1Click(Core::TObject*)
+{
+    FrameNumber = 1;
+    MMTimer1->SetEnabled(true);
+}

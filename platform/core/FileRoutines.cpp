@@ -1,0 +1,87 @@
+#include "platform/core/FileRoutines.h"
+
+#include "platform/core/StreamErrors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Core {
+
+std::string ExtractFilePath(const std::string& fileName)
+{
+    auto delimiter = fileName.find_last_of(PathDelim);
+    if (delimiter == std::string::npos)
+        return {};
+    return fileName.substr(0, delimiter + 1);
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path)
+{
+    if (!path.empty() && path.back() == PathDelim)
+        return path;
+    return path + PathDelim;
+}
+
+bool FileExists(const std::string& fileName)
+{
+    struct stat info {};
+    return ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string format_open_error(const std::string& fileName)
+{
+    std::string message = SFOpenError;
+    return message.replace(message.find("%s"), 2, fileName);
+}
+
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName)
+{
+    // Non-blocking open: a FIFO swapped in after the existence test must not hang us.
+    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFOpenError(format_open_error(fileName));
+    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(done + 4096); // the file may grow while it is read
+        ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw EReadError(SReadError);
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+}

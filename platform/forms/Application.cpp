@@ -1,0 +1,151 @@
+#include "platform/forms/Application.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/Resources.h"
+#include "platform/core/StreamErrors.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/FormDescription.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/screen/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <unistd.h>
+
+namespace Forms {
+
+namespace {
+
+std::string running_executable()
+{
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 ? std::string(path, std::size_t(length)) : std::string();
+}
+
+std::string error_box_text(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+std::string upper(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return result;
+}
+
+TApplication& default_application()
+{
+    static TApplication application;
+    return application;
+}
+
+}
+
+TApplication* Application = &default_application();
+
+TApplication::TApplication()
+    : TComponent(nullptr)
+    , m_exe_name(running_executable())
+{
+}
+
+TApplication::~TApplication() { DestroyComponents(); }
+
+void TApplication::InitializeForm(std::unique_ptr<TForm> form, std::string_view className)
+{
+    TForm& created = *form;
+    InsertComponent(std::move(form));
+    try {
+        auto resource = Core::FindResource(upper(className));
+        if (resource.empty())
+            throw Core::EReadError("Resource " + upper(className) + " not found");
+        created.ReadState(ParseFormDescription({reinterpret_cast<const char*>(resource.data()), resource.size()}));
+    } catch (...) {
+        RemoveComponent(created);
+        throw;
+    }
+    created.DoCreate();
+    created.HandleNeeded();
+    if (!m_main_form)
+        m_main_form = &created;
+}
+
+void TApplication::Run()
+{
+    if (!m_main_form)
+        return;
+    m_main_form->Show();
+    while (!m_terminated)
+        Backend().process_events(std::chrono::milliseconds(-1));
+}
+
+void TApplication::ProcessMessages() { Backend().process_events(std::chrono::milliseconds(0)); }
+
+std::string TApplication::Title() const
+{
+    std::string name = m_exe_name.substr(m_exe_name.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    std::transform(name.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(name.size())), name.end(),
+                   name.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(name.size())),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+}
+
+const Graphics::TBitmap* TApplication::Icon()
+{
+    if (!m_icon) {
+        auto resource = Core::FindResource("MAINICON");
+        if (resource.empty())
+            return nullptr;
+        m_icon = std::make_unique<Graphics::TBitmap>();
+        m_icon->LoadFromBytes(resource);
+    }
+    return m_icon.get();
+}
+
+void TApplication::HandleException(Core::TObject*)
+{
+    try {
+        throw;
+    } catch (const Core::Exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Core::Exception(""));
+    }
+}
+
+void TApplication::ShowException(const Core::Exception& E)
+{
+    Backend().show_error_box(Title(), error_box_text(E.Message()));
+}
+
+Screen::Backend& TApplication::Backend()
+{
+    if (!m_backend)
+        m_backend = std::make_unique<Screen::HeadlessBackend>();
+    return *m_backend;
+}
+
+void TApplication::SetBackend(std::unique_ptr<Screen::Backend> backend) { m_backend = std::move(backend); }
+
+ScopedApplication::ScopedApplication()
+    : m_application(std::make_unique<TApplication>())
+    , m_previous(Application)
+{
+    Application = m_application.get();
+}
+
+ScopedApplication::~ScopedApplication()
+{
+    m_application->DestroyComponents();
+    Application = m_previous;
+}
+
+}

@@ -1,0 +1,162 @@
+#include "platform/forms/Form.h"
+
+#include "platform/forms/Application.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/FormReader.h"
+#include "platform/forms/PropertyValue.h"
+#include "platform/forms/PublishedTable.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <algorithm>
+
+namespace Forms {
+
+TForm::TForm(TComponent* AOwner)
+    : TComponent(AOwner)
+{
+}
+
+TForm::~TForm()
+{
+    Hide();
+    destroy_window();
+    // Controls go first, last-first; then the components that are not controls.
+    for (int i = ComponentCount() - 1; i >= 0; --i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i)))
+            control->SetParent(nullptr);
+    DestroyComponents();
+}
+
+void TForm::ReadState(const StoredObject& description)
+{
+    PublishedTable published;
+    DefinePublished(published);
+    ReadComponentTree(*this, description, published);
+}
+
+void TForm::DoCreate()
+{
+    if (!OnCreate)
+        return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+void TForm::SetColor(Graphics::TColor color)
+{
+    m_color = color;
+    Invalidate();
+}
+
+void TForm::HandleNeeded()
+{
+    if (m_window)
+        return;
+    Screen::WindowSpec spec{m_bounds, m_caption, Application->Title(), m_color, Application->Icon()};
+    m_window = Application->Backend().create_window(spec, *this);
+    for (auto* control : m_controls)
+        control->CreatePeer(*m_window);
+}
+
+void TForm::Show()
+{
+    HandleNeeded();
+    m_visible = true;
+    m_window->show();
+}
+
+void TForm::Hide()
+{
+    if (m_window && m_visible)
+        m_window->hide();
+    m_visible = false;
+}
+
+void TForm::Close()
+{
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+void TForm::Invalidate()
+{
+    if (m_window)
+        m_window->invalidate();
+}
+
+void TForm::Repaint()
+{
+    if (!m_window)
+        return;
+    m_window->invalidate();
+    m_window->update();
+}
+
+void TForm::InsertControl(TControl& control)
+{
+    m_controls.push_back(&control);
+    if (m_window)
+        control.CreatePeer(*m_window);
+    Invalidate();
+}
+
+void TForm::RemoveControl(TControl& control)
+{
+    control.DestroyPeer();
+    std::erase(m_controls, &control);
+    Invalidate();
+}
+
+void TForm::destroy_window()
+{
+    for (auto* control : m_controls)
+        control->DestroyPeer();
+    m_window.reset();
+}
+
+void TForm::paint_client(Graphics::TBitmap& target)
+{
+    std::fill(target.ScanLine(0).begin(), target.ScanLine(0).end(), Graphics::ColorToRGB(m_color));
+    for (int y = 1; y < target.Height(); ++y)
+        std::ranges::copy(target.ScanLine(0), target.ScanLine(y).begin());
+    for (auto* control : m_controls)
+        control->Paint(target);
+}
+
+bool TForm::SetStoredProperty(const std::string& name, const PropertyValue& value, const PublishedTable& methods)
+{
+    if (name == "Caption")
+        SetCaption(value.AsString());
+    else if (name == "Color")
+        SetColor(value.AsColor());
+    else if (name == "Left")
+        m_bounds.left = value.AsInteger();
+    else if (name == "Top")
+        m_bounds.top = value.AsInteger();
+    else if (name == "ClientWidth")
+        m_bounds.width = value.AsInteger();
+    else if (name == "ClientHeight")
+        m_bounds.height = value.AsInteger();
+    else if (name == "OnCreate")
+        OnCreate = methods.Method(value.AsIdentifier());
+    else if (name == "DoubleBuffered")
+        SetDoubleBuffered(value.AsBoolean());
+    // Only checked: OnCreate always follows reading here, and the screen is
+    // always 96 dpi, so positions are never rescaled.
+    else if (name == "OldCreateOrder")
+        static_cast<void>(value.AsBoolean());
+    else if (name == "PixelsPerInch" || name == "TextHeight")
+        static_cast<void>(value.AsInteger());
+    else if (name.starts_with("Font.") && m_font.SetStoredProperty(name.substr(5), value))
+        return true;
+    else
+        return TComponent::SetStoredProperty(name, value, methods);
+    return true;
+}
+
+}

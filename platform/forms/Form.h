@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/forms/Component.h"
+#include "platform/forms/Font.h"
+#include "platform/graphics/Color.h"
+#include "platform/screen/Backend.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Forms {
+
+class TControl;
+struct StoredObject;
+
+// A top-level window built from its stored description. It paints off-screen
+// (form colour, then its controls in creation order) and the window copies
+// the result to the screen in one step.
+class TForm : public TComponent, private Screen::WindowClient {
+public:
+    explicit TForm(TComponent* AOwner);
+    // Hidden, window destroyed, then its controls last-first, then the rest.
+    ~TForm() override;
+    static std::string_view StaticClassName() { return "TForm"; }
+
+    // Components and handlers the description may name.
+    virtual void DefinePublished(PublishedTable&) {}
+    // Reads the description: the form's properties, then each child made and
+    // given its properties, then loading finished. OnCreate is not fired here.
+    void ReadState(const StoredObject& description);
+    // Fires OnCreate; what escapes it is reported and creation goes on.
+    void DoCreate();
+
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(std::string caption) { m_caption = std::move(caption); }
+    Graphics::TColor Color() const { return m_color; }
+    void SetColor(Graphics::TColor color);
+    int Left() const { return m_bounds.left; }
+    int Top() const { return m_bounds.top; }
+    int ClientWidth() const { return m_bounds.width; }
+    int ClientHeight() const { return m_bounds.height; }
+    bool DoubleBuffered() const { return m_double_buffered; }
+    void SetDoubleBuffered(bool on) { m_double_buffered = on; }
+    TFont* Font() { return &m_font; }
+    Core::TNotifyEvent OnCreate;
+
+    bool HandleAllocated() const { return m_window != nullptr; }
+    void HandleNeeded();
+    bool Visible() const { return m_visible; }
+    void Show();
+    void Hide();
+    // Closing the main form ends the application's message loop.
+    void Close();
+    void Invalidate();
+    // Paints whatever is invalid before returning.
+    void Repaint();
+
+    void InsertControl(TControl& control);
+    void RemoveControl(TControl& control);
+
+    bool SetStoredProperty(const std::string& name, const PropertyValue& value,
+                           const PublishedTable& methods) override;
+
+private:
+    void paint_client(Graphics::TBitmap& target) override;
+    void close_requested() override { Close(); }
+    void destroy_window();
+
+    std::string m_caption;
+    Graphics::TColor m_color = Graphics::clBtnFace;
+    Screen::Bounds m_bounds{0, 0, 320, 240};
+    bool m_double_buffered = false;
+    bool m_visible = false;
+    TFont m_font;
+    std::vector<TControl*> m_controls;
+    std::unique_ptr<Screen::WindowPeer> m_window;
+};
+
+}

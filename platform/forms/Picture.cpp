@@ -1,0 +1,71 @@
+#include "platform/forms/Picture.h"
+
+#include "platform/core/StreamErrors.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Forms {
+
+namespace {
+
+std::string lower_extension(const std::string& fileName)
+{
+    auto slash = fileName.find_last_of('/');
+    auto dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = fileName.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+Graphics::TBitmap* TPicture::Bitmap()
+{
+    if (!m_bitmap)
+        assign(std::make_unique<Graphics::TBitmap>());
+    return m_bitmap.get();
+}
+
+bool TPicture::Empty() const { return !m_bitmap || m_bitmap->Empty(); }
+
+void TPicture::LoadFromFile(const std::string& fileName)
+{
+    auto extension = lower_extension(fileName);
+    if (extension != ".bmp")
+        throw Core::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
+    auto bitmap = std::make_unique<Graphics::TBitmap>();
+    bitmap->LoadFromFile(fileName);
+    assign(std::move(bitmap));
+}
+
+void TPicture::LoadFromStoredData(const std::string& className, std::span<const std::uint8_t> data)
+{
+    if (className != "TBitmap")
+        throw Core::EReadError("Unknown picture class " + className);
+    auto bitmap = std::make_unique<Graphics::TBitmap>();
+    bitmap->LoadFromBytes(data);
+    assign(std::move(bitmap));
+}
+
+void TPicture::assign(std::unique_ptr<Graphics::TBitmap> bitmap)
+{
+    m_bitmap = std::move(bitmap);
+    m_bitmap->OnChange = [this] { changed(); };
+    changed();
+}
+
+void TPicture::changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+}

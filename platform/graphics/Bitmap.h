@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Graphics {
+
+class TCanvas;
+
+enum class TTransparentMode { tmAuto, tmFixed };
+
+// A bitmap in the screen's pixel format: one TColor per pixel, rows top first.
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Empty() const { return m_width == 0 || m_height == 0; }
+    // New pixels are black; pixels inside both the old and new size are kept.
+    void SetSize(int width, int height);
+
+    TColor Pixel(int x, int y) const { return m_pixels[index(x, y)]; }
+    void SetPixel(int x, int y, TColor color) { m_pixels[index(x, y)] = color; }
+    std::span<TColor> ScanLine(int y) { return {m_pixels.data() + index(0, y), std::size_t(m_width)}; }
+    std::span<const TColor> ScanLine(int y) const { return {m_pixels.data() + index(0, y), std::size_t(m_width)}; }
+
+    // Created on first use; its device context draws into this bitmap.
+    TCanvas* Canvas();
+
+    // In automatic mode the bottom-left pixel; choosing any colour other than
+    // clDefault makes the mode fixed.
+    TColor TransparentColor() const;
+    void SetTransparentColor(TColor color);
+    TTransparentMode TransparentMode() const { return m_transparent_mode; }
+    void SetTransparentMode(TTransparentMode mode);
+
+    // Replaces size and pixels only when the whole file was read; raises the
+    // loader's EFOpenError, EReadError or EInvalidGraphic otherwise.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromBytes(std::span<const std::uint8_t> file);
+
+    // Called after pixels or transparency settings changed through this object.
+    std::function<void()> OnChange;
+    void Changed();
+
+private:
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<TColor> m_pixels;
+    std::unique_ptr<TCanvas> m_canvas;
+    TColor m_transparent_color = clDefault;
+    TTransparentMode m_transparent_mode = TTransparentMode::tmAuto;
+};
+
+}

@@ -1,0 +1,339 @@
+#include "platform/graphics/BmpReader.h"
+
+#include "platform/core/StreamErrors.h"
+#include "platform/graphics/BmpByteReader.h"
+#include "platform/graphics/BmpRaster.h"
+#include "platform/graphics/BmpRle.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <limits>
+
+namespace Graphics {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kMasksInHeaderSize = 52;
+constexpr std::uint32_t kAlphaMaskHeaderSize = 56;
+constexpr std::uint32_t kV4HeaderSize = 108;
+constexpr std::uint32_t kV5HeaderSize = 124;
+constexpr std::uint32_t kOs2MinHeaderSize = 16;
+constexpr std::uint32_t kOs2MaxHeaderSize = 64;
+
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
+
+using Masks = std::array<std::uint32_t, 3>;
+
+// Header families that give the same compression codes different meanings.
+enum class HeaderKind { Core, Os2, Windows };
+
+enum class Encoding { Rgb, Rle8, Rle4, BitFields };
+
+struct InfoHeader {
+    HeaderKind kind = HeaderKind::Windows;
+    std::uint32_t size = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    unsigned bits = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t colorsUsed = 0;
+    Masks masks{}; // as stored in headers of 52 bytes and more
+};
+
+struct Geometry {
+    int width = 0;
+    int height = 0;
+    RowOrder order = RowOrder::BottomUp;
+    std::size_t stride = 0;
+};
+
+[[noreturn]] void Invalid()
+{
+    throw Core::EInvalidGraphic(Core::SInvalidBitmap);
+}
+
+// Returns where the pixels start. The file size field is often wrong and never needed.
+std::uint32_t ReadFileHeader(BmpByteReader& reader)
+{
+    if (reader.Remaining() < kFileHeaderSize)
+        throw Core::EReadError(Core::SReadError);
+    if (reader.U8() != 'B' || reader.U8() != 'M')
+        Invalid();
+    reader.Skip(8);
+    return reader.U32();
+}
+
+HeaderKind KindOf(std::uint32_t size)
+{
+    switch (size) {
+    case kCoreHeaderSize:
+        return HeaderKind::Core;
+    case kInfoHeaderSize:
+    case kMasksInHeaderSize:
+    case kAlphaMaskHeaderSize:
+    case kV4HeaderSize:
+    case kV5HeaderSize:
+        return HeaderKind::Windows;
+    default:
+        if (size >= kOs2MinHeaderSize && size <= kOs2MaxHeaderSize)
+            return HeaderKind::Os2;
+        Invalid();
+    }
+}
+
+void CheckPlanes(std::uint16_t planes)
+{
+    if (planes != 1)
+        Invalid();
+}
+
+InfoHeader ParseCoreHeader(std::span<const std::uint8_t> stored)
+{
+    BmpByteReader fields(stored);
+    InfoHeader info{.kind = HeaderKind::Core, .size = kCoreHeaderSize};
+    info.width = fields.U16();
+    info.height = fields.U16();
+    CheckPlanes(fields.U16());
+    info.bits = fields.U16();
+    return info;
+}
+
+// OS/2 2.x headers may stop after any field; the fields left out read as zero.
+InfoHeader ParseInfoHeader(std::span<const std::uint8_t> stored, HeaderKind kind, std::uint32_t size)
+{
+    std::array<std::uint8_t, kV5HeaderSize - 4> padded{};
+    std::copy(stored.begin(), stored.end(), padded.begin());
+    BmpByteReader fields(padded);
+    InfoHeader info{.kind = kind, .size = size};
+    info.width = fields.I32();
+    info.height = fields.I32();
+    CheckPlanes(fields.U16());
+    info.bits = fields.U16();
+    info.compression = fields.U32();
+    fields.Skip(12); // image size and resolution: unreliable, and not needed
+    info.colorsUsed = fields.U32();
+    fields.Skip(4); // important colours
+    for (std::uint32_t& mask : info.masks)
+        mask = fields.U32();
+    return info;
+}
+
+InfoHeader ReadInfoHeader(BmpByteReader& reader)
+{
+    const std::uint32_t size = reader.U32();
+    const HeaderKind kind = KindOf(size);
+    const auto stored = reader.Bytes(size - 4);
+    return kind == HeaderKind::Core ? ParseCoreHeader(stored) : ParseInfoHeader(stored, kind, size);
+}
+
+Encoding ResolveEncoding(const InfoHeader& info)
+{
+    switch (info.compression) {
+    case 0:
+        return Encoding::Rgb;
+    case 1:
+        return Encoding::Rle8;
+    case 2:
+        return Encoding::Rle4;
+    case kBitFields: // a Huffman code in OS/2 headers, which we do not read
+    case kAlphaBitFields:
+        if (info.kind == HeaderKind::Windows)
+            return Encoding::BitFields;
+        Invalid();
+    default:
+        Invalid();
+    }
+}
+
+void CheckBits(Encoding encoding, unsigned bits)
+{
+    const bool fits = [&] {
+        switch (encoding) {
+        case Encoding::Rgb:
+            return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+        case Encoding::Rle8:
+            return bits == 8;
+        case Encoding::Rle4:
+            return bits == 4;
+        case Encoding::BitFields:
+            return bits == 16 || bits == 32;
+        }
+        return false;
+    }();
+    if (!fits)
+        Invalid();
+}
+
+// Bytes per stored row, padded to whole 32-bit words. The width is below 2^31
+// and bits at most 32, so the 64-bit product cannot wrap; a row too long for
+// 32 bits is refused.
+std::size_t RowStride(std::int64_t width, unsigned bits)
+{
+    const std::uint64_t words = (std::uint64_t(width) * bits + 31) / 32;
+    if (words > std::numeric_limits<std::uint32_t>::max() / 4)
+        Invalid();
+    return std::size_t(words * 4);
+}
+
+// Refuses sizes that are contradictory or too big to allocate, before anything
+// is allocated. 0 x 0 is an empty image; a single zero side is not valid.
+Geometry CheckGeometry(const InfoHeader& info)
+{
+    const std::int64_t rows = info.height < 0 ? -info.height : info.height;
+    if (info.width < 0 || (info.width == 0) != (rows == 0))
+        Invalid();
+    const std::size_t stride = RowStride(info.width, info.bits);
+    if (std::uint64_t(info.width) * std::uint64_t(rows) > kMaxBmpPixels)
+        Invalid();
+    return {int(info.width), int(rows), info.height < 0 ? RowOrder::TopDown : RowOrder::BottomUp, stride};
+}
+
+// Bit-field masks sit inside headers of 52 bytes and more and after a 40-byte
+// one; uncompressed 16- and 32-bit pixels have fixed ones.
+Masks ReadMasks(BmpByteReader& reader, const InfoHeader& info, Encoding encoding)
+{
+    if (encoding != Encoding::BitFields)
+        return info.bits == 16 ? Masks{0x7C00, 0x03E0, 0x001F} : Masks{0xFF0000, 0x00FF00, 0x0000FF};
+    if (info.size >= kMasksInHeaderSize)
+        return info.masks;
+    const Masks masks{reader.U32(), reader.U32(), reader.U32()};
+    if (info.compression == kAlphaBitFields)
+        reader.Skip(4);
+    return masks;
+}
+
+// biClrUsed entries (0: all of them), never more than the depth can index and
+// never running into the pixels. Deeper pixels carry their colour themselves.
+std::vector<TColor> ReadPalette(BmpByteReader& reader, const InfoHeader& info, std::uint32_t pixelOffset)
+{
+    if (info.bits > 8)
+        return {};
+    const std::size_t full = std::size_t(1) << info.bits;
+    const std::size_t declared = info.colorsUsed == 0 ? full : std::min<std::size_t>(info.colorsUsed, full);
+    const std::size_t entrySize = info.kind == HeaderKind::Core ? 3 : 4;
+    const std::size_t room = (pixelOffset - reader.Position()) / entrySize;
+    std::vector<TColor> palette(std::min(declared, room));
+    for (TColor& color : palette) {
+        const auto entry = reader.Bytes(entrySize);
+        color = RGB(entry[2], entry[1], entry[0]);
+    }
+    return palette;
+}
+
+// One channel of a bit-field pixel, widened to 8 bits. An empty mask reads as
+// zero; masks may overlap or have holes, each channel is read on its own.
+class Channel {
+public:
+    explicit Channel(std::uint32_t mask)
+        : m_mask(mask)
+        , m_shift(mask == 0 ? 0 : std::countr_zero(mask))
+        , m_max(mask >> m_shift)
+    {
+    }
+
+    std::uint8_t operator()(std::uint32_t pixel) const
+    {
+        if (m_max == 0)
+            return 0;
+        const std::uint64_t value = (pixel & m_mask) >> m_shift;
+        return std::uint8_t((value * 255 + m_max / 2) / m_max);
+    }
+
+private:
+    std::uint32_t m_mask;
+    int m_shift;
+    std::uint64_t m_max;
+};
+
+// Hands each stored row to decodeRow; a row cut short gets only the bytes that are there.
+template <typename DecodeRow>
+void ForEachRow(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, DecodeRow decodeRow)
+{
+    for (int row = 0; row < raster.Height() && reader.Remaining() > 0; ++row)
+        decodeRow(reader.UpTo(stride), raster.Row(row));
+}
+
+void DecodeIndexed(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, unsigned bits)
+{
+    const std::size_t perByte = 8 / bits;
+    const unsigned mask = (1u << bits) - 1;
+    ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
+        const std::size_t count = std::min(out.size(), bytes.size() * perByte);
+        for (std::size_t x = 0; x < count; ++x) {
+            const unsigned shift = 8 - bits * unsigned(x % perByte + 1);
+            out[x] = raster.Indexed((bytes[x / perByte] >> shift) & mask);
+        }
+    });
+}
+
+void DecodeRgb24(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
+{
+    ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
+        const std::size_t count = std::min(out.size(), bytes.size() / 3);
+        for (std::size_t x = 0; x < count; ++x)
+            out[x] = RGB(bytes[3 * x + 2], bytes[3 * x + 1], bytes[3 * x]);
+    });
+}
+
+// 16- and 32-bit pixels, each a little-endian word split by the masks.
+void DecodeMasked(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, unsigned bits, const Masks& masks)
+{
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    const std::size_t size = bits / 8;
+    ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
+        const std::size_t count = std::min(out.size(), bytes.size() / size);
+        for (std::size_t x = 0; x < count; ++x) {
+            std::uint32_t pixel = 0;
+            for (std::size_t i = size; i-- > 0;)
+                pixel = pixel << 8 | bytes[x * size + i];
+            out[x] = RGB(red(pixel), green(pixel), blue(pixel));
+        }
+    });
+}
+
+void DecodePixels(BmpByteReader& reader, BmpRaster& raster, const InfoHeader& info, Encoding encoding,
+                  std::size_t stride, const Masks& masks)
+{
+    if (encoding == Encoding::Rle8)
+        DecodeRle(reader, raster, RleDepth::Eight);
+    else if (encoding == Encoding::Rle4)
+        DecodeRle(reader, raster, RleDepth::Four);
+    else if (info.bits <= 8)
+        DecodeIndexed(reader, raster, stride, info.bits);
+    else if (info.bits == 24)
+        DecodeRgb24(reader, raster, stride);
+    else
+        DecodeMasked(reader, raster, stride, info.bits, masks);
+}
+
+}
+
+BmpImage DecodeBmp(std::span<const std::uint8_t> file)
+{
+    if (file.empty())
+        return {};
+    BmpByteReader reader(file);
+    const std::uint32_t pixelOffset = ReadFileHeader(reader);
+    const InfoHeader info = ReadInfoHeader(reader);
+    const Encoding encoding = ResolveEncoding(info);
+    CheckBits(encoding, info.bits);
+    const Geometry geometry = CheckGeometry(info);
+    const Masks masks = ReadMasks(reader, info, encoding);
+    if (pixelOffset < reader.Position())
+        Invalid(); // the pixels would overlap the headers
+    std::vector<TColor> palette = ReadPalette(reader, info, pixelOffset);
+
+    BmpImage image{geometry.width, geometry.height, {}};
+    image.pixels.resize(std::size_t(geometry.width) * std::size_t(geometry.height));
+    BmpRaster raster(image, geometry.order, std::move(palette));
+    reader.Seek(pixelOffset);
+    DecodePixels(reader, raster, info, encoding, geometry.stride, masks);
+    return image;
+}
+
+}

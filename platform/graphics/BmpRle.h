@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/graphics/BmpByteReader.h"
+#include "platform/graphics/BmpRaster.h"
+
+namespace Graphics {
+
+enum class RleDepth { Four, Eight };
+
+// Decodes a run-length pixel stream from the reader's position. Runs and moves
+// past a row's end are clipped, a move past the last row ends the image, and
+// pixels the stream never reaches (skipped or cut short) keep their value.
+void DecodeRle(BmpByteReader& reader, BmpRaster& raster, RleDepth depth);
+
+}

@@ -1,0 +1,30 @@
+#include "platform/messaging/EventLoop.h"
+
+#include "platform/messaging/MessageQueue.h"
+
+#include <climits>
+#include <poll.h>
+
+namespace Messaging {
+
+namespace {
+
+int PollTimeout(std::chrono::milliseconds timeout)
+{
+    if (timeout.count() < 0)
+        return -1;
+    return timeout.count() > INT_MAX ? INT_MAX : static_cast<int>(timeout.count());
+}
+
+}
+
+void HeadlessEventLoop::process_events(std::chrono::milliseconds timeout)
+{
+    auto queue = MessageQueue::ForCurrentThread();
+    pollfd wake{queue->wake_fd(), POLLIN, 0};
+    // An interrupted or failed wait just dispatches early; the caller loops anyway.
+    ::poll(&wake, 1, PollTimeout(timeout));
+    queue->dispatch_pending();
+}
+
+}

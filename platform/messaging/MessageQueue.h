@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/messaging/Message.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace Messaging {
+
+// The queue of posted messages of one thread. Any thread may post; only the
+// owning thread dispatches. Post = lock, push, unlock, wake; dispatch swaps
+// the queue out under the lock and runs the window procedures outside it, so a
+// procedure may post, allocate or free windows, or run a nested loop.
+class MessageQueue {
+public:
+    struct Posted {
+        HWND window;
+        TMessage message;
+    };
+
+    // The calling thread's queue, made on first use. Shared so that a poster on
+    // another thread keeps it alive while it pushes.
+    static std::shared_ptr<MessageQueue> ForCurrentThread();
+
+    MessageQueue();
+    ~MessageQueue();
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+
+    void post(Posted message);
+    // Owning thread. Dispatches what was queued when it was called (messages
+    // posted meanwhile wait for the next call); returns how many it took.
+    std::size_t dispatch_pending();
+    // A file descriptor that is readable while messages are queued; an event
+    // loop waits on it together with the window system's connection.
+    int wake_fd() const { return m_wake_fd; }
+    std::size_t size() const;
+
+private:
+    // The procedure of `window`, or null when the window is gone. Lives with
+    // the window registry in Window.cpp.
+    static std::shared_ptr<const TWndMethod> window_method(HWND window);
+
+    std::optional<Posted> take_next();
+    void wake();
+    void reset_wake();
+
+    int m_wake_fd;
+    mutable std::mutex m_mutex;
+    std::vector<Posted> m_queue;
+    // Taken out of m_queue but not dispatched yet. Shared by a dispatch and
+    // the nested ones its procedures run, which take from its front first.
+    std::deque<Posted> m_dispatching;
+};
+
+}

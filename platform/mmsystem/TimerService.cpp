@@ -1,0 +1,34 @@
+#include "platform/mmsystem/TimerService.h"
+
+#include "platform/mmsystem/PosixTimerService.h"
+
+#include <atomic>
+
+namespace MmSystem {
+
+namespace {
+
+// Atomic because a callback on a service thread reaches the service through it.
+std::atomic<TimerService*> s_current_service = nullptr;
+
+TimerService& DefaultService()
+{
+    static PosixTimerService service;
+    return service;
+}
+
+}
+
+TimerService& CurrentTimerService()
+{
+    TimerService* service = s_current_service.load();
+    return service ? *service : DefaultService();
+}
+
+TimerService* SetTimerService(TimerService* service)
+{
+    TimerService* previous = s_current_service.exchange(service);
+    return previous ? previous : &DefaultService();
+}
+
+}

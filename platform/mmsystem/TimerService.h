@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/mmsystem/MmSystem.h"
+
+namespace MmSystem {
+
+// The service behind the time* functions: the real one, or a scripted fake in tests.
+class TimerService {
+public:
+    virtual ~TimerService() = default;
+
+    virtual MMRESULT get_dev_caps(TIMECAPS* caps, UINT size) = 0;
+    virtual MMRESULT begin_period(UINT period) = 0;
+    virtual MMRESULT end_period(UINT period) = 0;
+    virtual UINT set_event(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind) = 0;
+    virtual MMRESULT kill_event(UINT id) = 0;
+};
+
+// The process's service; the POSIX one unless a test put another in place.
+TimerService& CurrentTimerService();
+// Puts `service` in place (nullptr: back to the POSIX one); returns the one
+// that was in place. Not to be called while events run.
+TimerService* SetTimerService(TimerService* service);
+
+}

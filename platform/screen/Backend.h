@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/messaging/EventLoop.h"
+
+#include <memory>
+#include <string>
+
+namespace Graphics {
+class TBitmap;
+}
+
+namespace Screen {
+
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What a window asks of the form it shows.
+class WindowClient {
+public:
+    virtual ~WindowClient() = default;
+    // Draws the whole client area into `target`, already sized to it; the
+    // window then copies it to the screen in one step.
+    virtual void paint_client(Graphics::TBitmap& target) = 0;
+    // The user asked to close the window (title bar, window manager).
+    virtual void close_requested() = 0;
+};
+
+class ButtonClient {
+public:
+    virtual ~ButtonClient() = default;
+    // Clicked, or Space or Enter while it has the focus.
+    virtual void button_pressed() = 0;
+};
+
+// A push button on a window; destroying the peer removes it.
+class ButtonPeer {
+public:
+    virtual ~ButtonPeer() = default;
+};
+
+struct WindowSpec {
+    Bounds client;           // screen position and client size
+    std::string caption;     // the title bar
+    std::string title;       // the application's name in taskbars and window lists
+    Graphics::TColor color;  // client background behind the children
+    const Graphics::TBitmap* icon = nullptr;
+};
+
+// A top-level window; destroying the peer destroys the window.
+class WindowPeer {
+public:
+    virtual ~WindowPeer() = default;
+    // The first button added takes the focus when the window first activates.
+    virtual std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
+                                                   ButtonClient& client) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // Marks the client area for repainting on a later pass of the event loop.
+    virtual void invalidate() = 0;
+    // Repaints whatever is marked before returning.
+    virtual void update() = 0;
+};
+
+// The window system behind the forms: FLTK on a display, or a headless
+// stand-in for tests. Its event loop also dispatches posted messages.
+class Backend : public Messaging::EventLoop {
+public:
+    virtual std::unique_ptr<WindowPeer> create_window(const WindowSpec& spec, WindowClient& client) = 0;
+    // Modal: other windows take no input until the user dismisses the box;
+    // posted messages go on being dispatched meanwhile. Afterwards the window
+    // that was active before is active again.
+    virtual void show_error_box(const std::string& title, const std::string& text) = 0;
+};
+
+}

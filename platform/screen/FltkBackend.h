@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/screen/Backend.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace Messaging {
+class MessageQueue;
+}
+
+namespace Screen {
+
+// Windows on the X display through FLTK. One loop serves the display's events
+// and the calling thread's posted messages: the queue's wake fd is watched
+// next to the X connection, so the loop sleeps until either has work and
+// never wakes on a timer of its own. FLTK's state is per process: one backend
+// at a time, used only by the thread that made it.
+class FltkBackend final : public Backend {
+public:
+    // Raises std::runtime_error when the display cannot be opened.
+    FltkBackend();
+    ~FltkBackend() override;
+    FltkBackend(const FltkBackend&) = delete;
+    FltkBackend& operator=(const FltkBackend&) = delete;
+
+    void process_events(std::chrono::milliseconds timeout) override;
+    std::unique_ptr<WindowPeer> create_window(const WindowSpec& spec, WindowClient& client) override;
+    void show_error_box(const std::string& title, const std::string& text) override;
+
+private:
+    std::shared_ptr<Messaging::MessageQueue> m_queue;
+};
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/screen/Backend.h"
+
+#include <FL/Fl_Button.H>
+
+#include <string>
+
+namespace Screen {
+
+// A push button that also answers Enter while it has the focus; a held Enter
+// presses it again with every key repeat.
+class FltkButton final : public Fl_Button, public ButtonPeer {
+public:
+    FltkButton(const Bounds& bounds, const std::string& caption, ButtonClient& client);
+
+    int handle(int event) override;
+
+private:
+    static void on_press(Fl_Widget* button, void*);
+
+    ButtonClient& m_client;
+};
+
+}

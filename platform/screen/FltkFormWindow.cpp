@@ -1,0 +1,105 @@
+#include "platform/screen/FltkFormWindow.h"
+
+#include "platform/screen/Backend.h"
+#include "platform/screen/FltkButton.h"
+#include "platform/screen/FltkXlib.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace Screen {
+
+namespace {
+
+// A TColor row is R, G, B, 0 in memory only on a little-endian machine.
+static_assert(std::endian::native == std::endian::little);
+
+Fl_Color ToFlColor(Graphics::TColor color)
+{
+    const Graphics::TColor rgb = Graphics::ColorToRGB(color);
+    return fl_rgb_color(Graphics::GetRValue(rgb), Graphics::GetGValue(rgb), Graphics::GetBValue(rgb));
+}
+
+std::vector<std::uint8_t> ToRgbBytes(const Graphics::TBitmap& bitmap)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t(bitmap.Width()) * std::size_t(bitmap.Height()) * 3);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (Graphics::TColor pixel : bitmap.ScanLine(y)) {
+            bytes.push_back(Graphics::GetRValue(pixel));
+            bytes.push_back(Graphics::GetGValue(pixel));
+            bytes.push_back(Graphics::GetBValue(pixel));
+        }
+    }
+    return bytes;
+}
+
+// The window copies the image, so the pixels need only live for the call.
+void SetIcon(Fl_Window& window, const Graphics::TBitmap& icon)
+{
+    if (icon.Empty())
+        return;
+    const std::vector<std::uint8_t> bytes = ToRgbBytes(icon);
+    const Fl_RGB_Image image(bytes.data(), icon.Width(), icon.Height(), 3);
+    window.icon(&image);
+}
+
+}
+
+FltkFormWindow::FltkFormWindow(const WindowSpec& spec, WindowClient& client)
+    : Fl_Double_Window(spec.client.left, spec.client.top, spec.client.width, spec.client.height)
+    , m_client(client)
+    , m_title(spec.title)
+{
+    end();
+    copy_label(spec.caption.c_str());
+    iconlabel(m_title.c_str());
+    xclass(m_title.c_str());
+    color(ToFlColor(spec.color));
+    if (spec.icon)
+        SetIcon(*this, *spec.icon);
+    callback(on_close);
+}
+
+FltkFormWindow::~FltkFormWindow()
+{
+    // Detach the buttons their peers still own, or the group would delete them.
+    while (children() > 0)
+        remove(child(0));
+}
+
+void FltkFormWindow::add_button(FltkButton& button)
+{
+    add(button);
+    button.redraw();
+}
+
+// Escape also lands here; only the window manager's close reaches the client.
+void FltkFormWindow::on_close(Fl_Widget* window, void*)
+{
+    if (Fl::event() == FL_CLOSE)
+        static_cast<FltkFormWindow*>(window)->m_client.close_requested();
+}
+
+void FltkFormWindow::draw()
+{
+    if (damage() & ~FL_DAMAGE_CHILD)
+        paint_client();
+    draw_children();
+}
+
+void FltkFormWindow::paint_client()
+{
+    m_frame.SetSize(w(), h());
+    m_client.paint_client(m_frame);
+    if (m_frame.Empty())
+        return;
+    const auto* pixels = reinterpret_cast<const uchar*>(m_frame.ScanLine(0).data());
+    fl_draw_image(pixels, 0, 0, m_frame.Width(), m_frame.Height(), 4);
+}
+
+}

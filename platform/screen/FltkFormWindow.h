@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+
+#include <FL/Fl_Double_Window.H>
+
+#include <string>
+
+namespace Screen {
+
+class FltkButton;
+class WindowClient;
+struct WindowSpec;
+
+// The toolkit window of a form. The client paints the whole client area into
+// one bitmap, which is copied to the back buffer with the buttons drawn over
+// it, so a frame reaches the screen in one step without flicker. The buttons
+// belong to their peers, not to this window.
+class FltkFormWindow final : public Fl_Double_Window {
+public:
+    FltkFormWindow(const WindowSpec& spec, WindowClient& client);
+    ~FltkFormWindow() override;
+    FltkFormWindow(const FltkFormWindow&) = delete;
+    FltkFormWindow& operator=(const FltkFormWindow&) = delete;
+
+    void add_button(FltkButton& button);
+
+protected:
+    void draw() override;
+
+private:
+    static void on_close(Fl_Widget* window, void*);
+    void paint_client();
+
+    WindowClient& m_client;
+    std::string m_title; // the toolkit keeps only the pointer to the icon label
+    Graphics::TBitmap m_frame;
+};
+
+}

@@ -1,0 +1,49 @@
+#include "platform/screen/FltkWindowPeer.h"
+
+#include "platform/screen/FltkButton.h"
+#include "platform/screen/FltkFormWindow.h"
+#include "platform/screen/FltkXlib.h"
+
+#include <FL/Fl.H>
+
+namespace Screen {
+
+FltkWindowPeer::FltkWindowPeer(const WindowSpec& spec, WindowClient& client)
+    : m_window(std::make_unique<FltkFormWindow>(spec, client))
+{
+}
+
+FltkWindowPeer::~FltkWindowPeer() = default;
+
+std::unique_ptr<ButtonPeer> FltkWindowPeer::add_button(const Bounds& bounds, const std::string& caption,
+                                                       ButtonClient& client)
+{
+    auto button = std::make_unique<FltkButton>(bounds, caption, client);
+    m_window->add_button(*button);
+    return button;
+}
+
+void FltkWindowPeer::show()
+{
+    m_window->show();
+}
+
+void FltkWindowPeer::hide()
+{
+    m_window->hide();
+}
+
+void FltkWindowPeer::invalidate()
+{
+    m_window->redraw();
+}
+
+void FltkWindowPeer::update()
+{
+    m_window->redraw();
+    Fl::flush();
+    // Fl::flush() only sends the drawing; wait until the server has done it.
+    XSync(fl_display, False);
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/screen/Backend.h"
+
+#include <memory>
+#include <string>
+
+namespace Screen {
+
+class FltkFormWindow;
+
+// A form's window for the FLTK backend; the toolkit's window lives behind it.
+class FltkWindowPeer final : public WindowPeer {
+public:
+    FltkWindowPeer(const WindowSpec& spec, WindowClient& client);
+    ~FltkWindowPeer() override;
+
+    std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
+                                           ButtonClient& client) override;
+    void show() override;
+    void hide() override;
+    void invalidate() override;
+    void update() override;
+
+private:
+    std::unique_ptr<FltkFormWindow> m_window;
+};
+
+}

@@ -1,0 +1,96 @@
+#include "platform/screen/HeadlessBackend.h"
+
+#include <algorithm>
+
+namespace Screen {
+
+class HeadlessBackend::Window::Button final : public ButtonPeer {
+public:
+    Button(Window& window, std::string caption, ButtonClient& client)
+        : m_window(window)
+        , m_caption(std::move(caption))
+        , m_client(client)
+    {
+        m_window.m_buttons.push_back(this);
+    }
+    ~Button() override { std::erase(m_window.m_buttons, this); }
+
+    const std::string& caption() const { return m_caption; }
+    void press() { m_client.button_pressed(); }
+
+private:
+    Window& m_window;
+    std::string m_caption;
+    ButtonClient& m_client;
+};
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() = default;
+
+std::unique_ptr<WindowPeer> HeadlessBackend::create_window(const WindowSpec& spec, WindowClient& client)
+{
+    return std::make_unique<Window>(*this, spec, client);
+}
+
+void HeadlessBackend::show_error_box(const std::string& title, const std::string& text)
+{
+    m_error_boxes.push_back({title, text});
+    ++m_open_boxes;
+    struct Closing {
+        int& open;
+        ~Closing() { --open; }
+    } closing{m_open_boxes};
+    if (on_error_box)
+        on_error_box(m_error_boxes.back());
+}
+
+void HeadlessBackend::process_events(std::chrono::milliseconds timeout)
+{
+    m_loop.process_events(timeout);
+    for (auto* window : m_windows)
+        window->update();
+}
+
+HeadlessBackend::Window::Window(HeadlessBackend& backend, const WindowSpec& spec, WindowClient& client)
+    : m_backend(backend)
+    , m_spec(spec)
+    , m_client(client)
+{
+    m_screen.SetSize(spec.client.width, spec.client.height);
+    m_backend.m_windows.push_back(this);
+}
+
+HeadlessBackend::Window::~Window() { std::erase(m_backend.m_windows, this); }
+
+std::unique_ptr<ButtonPeer> HeadlessBackend::Window::add_button(const Bounds&, const std::string& caption,
+                                                                ButtonClient& client)
+{
+    return std::make_unique<Button>(*this, caption, client);
+}
+
+void HeadlessBackend::Window::show()
+{
+    m_visible = true;
+    update();
+}
+
+void HeadlessBackend::Window::update()
+{
+    if (!m_visible || !m_dirty)
+        return;
+    m_dirty = false;
+    m_client.paint_client(m_screen);
+    ++m_repaints;
+}
+
+bool HeadlessBackend::Window::press(const std::string& caption)
+{
+    auto found = std::find_if(m_buttons.begin(), m_buttons.end(),
+                              [&](const Button* button) { return button->caption() == caption; });
+    if (found == m_buttons.end())
+        return false;
+    (*found)->press();
+    return true;
+}
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/messaging/EventLoop.h"
+#include "platform/screen/Backend.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Screen {
+
+// The window system for tests and display-less runs: windows paint into
+// bitmaps, buttons are pressed by calls, error boxes are recorded and
+// dismissed at once (after `on_error_box`, which may pump the loop as a
+// modal box's own loop would).
+class HeadlessBackend final : public Backend {
+public:
+    struct ErrorBox {
+        std::string title;
+        std::string text;
+    };
+
+    class Window;
+
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    std::unique_ptr<WindowPeer> create_window(const WindowSpec& spec, WindowClient& client) override;
+    void show_error_box(const std::string& title, const std::string& text) override;
+    void process_events(std::chrono::milliseconds timeout) override;
+
+    const std::vector<ErrorBox>& error_boxes() const { return m_error_boxes; }
+    std::function<void(const ErrorBox&)> on_error_box;
+    int open_error_boxes() const { return m_open_boxes; }
+
+    // The windows that exist now, in creation order.
+    const std::vector<Window*>& windows() const { return m_windows; }
+
+private:
+    friend class Window;
+
+    Messaging::HeadlessEventLoop m_loop;
+    std::vector<ErrorBox> m_error_boxes;
+    std::vector<Window*> m_windows;
+    int m_open_boxes = 0;
+};
+
+class HeadlessBackend::Window final : public WindowPeer {
+public:
+    Window(HeadlessBackend& backend, const WindowSpec& spec, WindowClient& client);
+    ~Window() override;
+
+    std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
+                                           ButtonClient& client) override;
+    void show() override;
+    void hide() override { m_visible = false; }
+    void invalidate() override { m_dirty = true; }
+    void update() override;
+
+    const WindowSpec& spec() const { return m_spec; }
+    bool visible() const { return m_visible; }
+    // What the screen shows of the client area after the last repaint.
+    const Graphics::TBitmap& screen() const { return m_screen; }
+    int repaints() const { return m_repaints; }
+    // Presses the button with that caption; false when there is none.
+    bool press(const std::string& caption);
+    void close() { m_client.close_requested(); }
+
+private:
+    class Button;
+
+    HeadlessBackend& m_backend;
+    WindowSpec m_spec;
+    WindowClient& m_client;
+    Graphics::TBitmap m_screen;
+    std::vector<Button*> m_buttons;
+    bool m_visible = false;
+    bool m_dirty = true;
+    int m_repaints = 0;
+};
+
+}

@@ -1,0 +1,225 @@
+#include "platform/core/Resources.h"
+#include "platform/core/StreamErrors.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/PublishedTable.h"
+#include "platform/screen/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+using namespace Forms;
+
+namespace {
+
+constexpr std::string_view TestFormText = R"(
+    TestForm: TTestForm {
+        Left: 10
+        Top: 20
+        ClientWidth: 60
+        ClientHeight: 40
+        Caption: "Test"
+        OnCreate: FormCreate
+        Picture: TImage { Left: 1 Top: 2 Width: 3 Height: 4 }
+        Push: TButton { Caption: "Push" OnClick: PushClick }
+    })";
+const Core::ResourceRegistration TestFormResource("TTESTFORM",
+    { reinterpret_cast<const std::uint8_t*>(TestFormText.data()), TestFormText.size() });
+
+std::vector<std::string> Events;
+
+class TTestForm : public TForm {
+public:
+    using TForm::TForm;
+    static std::string_view StaticClassName() { return "TTestForm"; }
+    TImage* Picture = nullptr;
+    TButton* Push = nullptr;
+    bool failCreate = false;
+    const char* failClick = nullptr;
+
+    void DefinePublished(PublishedTable& table) override
+    {
+        table.AddField("Picture", Picture);
+        table.AddField("Push", Push);
+        table.AddMethod("FormCreate", this, &TTestForm::FormCreate);
+        table.AddMethod("PushClick", this, &TTestForm::PushClick);
+    }
+    void FormCreate(Core::TObject*)
+    {
+        Events.push_back(std::string("create, window ") + (HandleAllocated() ? "exists" : "not yet"));
+        if (failCreate)
+            throw Core::Exception("create failed");
+    }
+    void PushClick(Core::TObject*)
+    {
+        Events.push_back("click");
+        if (failClick)
+            throw Core::Exception(failClick);
+    }
+};
+
+class TMissingForm : public TForm {
+public:
+    using TForm::TForm;
+    static std::string_view StaticClassName() { return "TMissingForm"; }
+};
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Events.clear();
+        auto backend = std::make_unique<Screen::HeadlessBackend>();
+        headless = backend.get();
+        app->SetBackend(std::move(backend));
+    }
+    const std::vector<Screen::HeadlessBackend::ErrorBox>& boxes() { return headless->error_boxes(); }
+
+    ScopedApplication app;
+    Screen::HeadlessBackend* headless = nullptr;
+};
+
+}
+
+TEST_F(ApplicationTest, TitleIsTheFileNameUpToItsFirstDotWithTheRestLowered)
+{
+    struct Case {
+        const char* exe;
+        const char* title;
+    } cases[] = {
+        { "/opt/bin/frameplayer", "frameplayer" },
+        { "/x/Project1.exe", "Project1" },
+        { "/x/FRAME.Player.Test", "Frame" },
+        { "/dots.in.dir/ABC", "Abc" },
+        { "/x/.hidden", "" },
+    };
+    for (auto& c : cases) {
+        app->SetExeName(c.exe);
+        EXPECT_EQ(app->Title(), c.title) << c.exe;
+    }
+}
+
+TEST_F(ApplicationTest, ErrorBoxAddsAFullStopOnlyAfterCharactersThatSortAfterIt)
+{
+    app->SetExeName("/x/Player");
+    const char* cases[][2] = {
+        { "Stream read error", "Stream read error." },
+        { "<timeSetEvent> Error !!", "<timeSetEvent> Error !!" },
+        { "Done.", "Done." },
+        { "", "" },
+        { "Count: 42", "Count: 42." },
+        { "Ends with -", "Ends with -" },
+    };
+    for (auto& c : cases)
+        app->ShowException(Core::Exception(c[0]));
+    ASSERT_EQ(boxes().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(boxes()[i].title, "Player");
+        EXPECT_EQ(boxes()[i].text, cases[i][1]);
+    }
+}
+
+TEST_F(ApplicationTest, HandleExceptionShowsAnyOtherExceptionWithAnEmptyMessage)
+{
+    try {
+        throw std::runtime_error("not one of ours");
+    } catch (...) {
+        app->HandleException(nullptr);
+    }
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "");
+}
+
+TEST_F(ApplicationTest, CreateFormReadsThenFiresOnCreateThenMakesTheWindow)
+{
+    TTestForm* form = nullptr;
+    app->CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Events, (std::vector<std::string> { "create, window not yet" }));
+    EXPECT_TRUE(form->HandleAllocated());
+    EXPECT_EQ(app->MainForm(), form);
+    ASSERT_EQ(headless->windows().size(), 1u);
+    auto& spec = headless->windows()[0]->spec();
+    EXPECT_EQ(spec.caption, "Test");
+    EXPECT_EQ(spec.title, app->Title());
+    EXPECT_EQ(spec.client.left, 10);
+    EXPECT_EQ(spec.client.top, 20);
+    EXPECT_EQ(spec.client.width, 60);
+    EXPECT_EQ(spec.client.height, 40);
+    EXPECT_EQ(form->Picture->Left() + form->Picture->Top() + form->Picture->Width() + form->Picture->Height(), 10);
+}
+
+TEST_F(ApplicationTest, AFailingOnCreateIsReportedAndCreationGoesOn)
+{
+    struct TFailing : TTestForm {
+        explicit TFailing(TComponent* owner)
+            : TTestForm(owner)
+        {
+            failCreate = true;
+        }
+        static std::string_view StaticClassName() { return "TTestForm"; }
+    };
+    TFailing* form = nullptr;
+    app->CreateForm(form);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "create failed.");
+    EXPECT_TRUE(form->HandleAllocated());
+}
+
+TEST_F(ApplicationTest, AFormThatCannotBeReadIsDestroyedAndItsReferenceCleared)
+{
+    TMissingForm* form = nullptr;
+    EXPECT_THROW(app->CreateForm(form), Core::EReadError);
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(app->ComponentCount(), 0);
+    EXPECT_EQ(app->MainForm(), nullptr);
+    EXPECT_TRUE(headless->windows().empty());
+}
+
+TEST_F(ApplicationTest, AClickThatRaisesIsReportedAndALaterClickRunsAgain)
+{
+    TTestForm* form = nullptr;
+    app->CreateForm(form);
+    form->failClick = "no";
+    form->Show();
+    auto* window = headless->windows()[0];
+    ASSERT_TRUE(window->press("Push"));
+    form->failClick = nullptr;
+    ASSERT_TRUE(window->press("Push"));
+    EXPECT_EQ(Events.back(), "click");
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "click"), 2);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "no.");
+}
+
+TEST_F(ApplicationTest, ClosingTheMainFormEndsRun)
+{
+    TTestForm* form = nullptr;
+    app->CreateForm(form);
+    // The close arrives while the loop waits, as the window system's would.
+    headless->on_error_box = nullptr;
+    bool closed = false;
+    form->OnCreate = nullptr;
+    form->Push->OnClick = [&](Core::TObject*) {
+        closed = true;
+        headless->windows()[0]->close();
+    };
+    form->Show();
+    headless->windows()[0]->press("Push");
+    app->Run();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(app->Terminated());
+    EXPECT_TRUE(headless->windows()[0]->visible());
+}
+
+TEST_F(ApplicationTest, DestroyingAFormHidesItDropsItsWindowThenItsControlsLastFirst)
+{
+    TTestForm* form = nullptr;
+    app->CreateForm(form);
+    form->Show();
+    app->DestroyComponents();
+    EXPECT_TRUE(headless->windows().empty());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace ScreenTest {
+
+// A private X server for one test program: started before the first test on
+// a display number the server picks itself (so parallel test programs never
+// collide), exported as DISPLAY, and stopped after the last test. Register it
+// with ::testing::AddGlobalTestEnvironment. The root window is black.
+class XvfbSession final : public ::testing::Environment {
+public:
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
+
+    ~XvfbSession() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::string& display() const { return m_display; }
+
+private:
+    void stop();
+
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+}

@@ -1,0 +1,51 @@
+#include "platform/forms/Application.h"
+#include "platform/messaging/EventLoop.h"
+#include "tests/support/PumpUntil.h"
+#include "timer/MMTimer.h"
+#include "timer/TimerCallback.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+TEST(MMTimerOnThePosixService, TicksArriveOnTheOwningThreadThroughTheLoop)
+{
+    Forms::ScopedApplication app;
+    Messaging::HeadlessEventLoop loop;
+    Timer::TMMTimer timer(nullptr);
+    timer.SetInterval(2);
+    int calls = 0;
+    bool elsewhere = false;
+    const auto owner = std::this_thread::get_id();
+    timer.SetOnTimer([&](Core::TObject*) {
+        ++calls;
+        elsewhere |= std::this_thread::get_id() != owner;
+    });
+    EXPECT_TRUE(Testing::PumpUntil(loop, [&] { return calls >= 5; }, 10s));
+    EXPECT_FALSE(elsewhere);
+}
+
+// Start, stop, re-interval and destroy while the service thread is posting:
+// the sanitizer builds catch any race or use after free here.
+TEST(MMTimerOnThePosixService, ChangesAndDestructionWhileTicksAreBeingPosted)
+{
+    Forms::ScopedApplication app;
+    Messaging::HeadlessEventLoop loop;
+    for (int round = 0; round < 20; ++round) {
+        auto timer = std::make_unique<Timer::TMMTimer>(nullptr);
+        int calls = 0;
+        timer->SetOnTimer([&](Core::TObject*) { ++calls; });
+        timer->SetInterval(1);
+        Testing::PumpUntil(loop, [&] { return calls >= 2; }, 5s);
+        timer->SetEnabled(false);
+        timer->SetEnabled(true);
+        timer->SetInterval(2);
+        std::this_thread::sleep_for(3ms); // let ticks queue behind the destruction
+        timer.reset();
+        loop.process_events(0ms);
+    }
+    Timer::TickPending.store(false);
+}

@@ -1,0 +1,191 @@
+#include "tests/timer/TimerFixture.h"
+
+#include "platform/core/Exception.h"
+#include "platform/forms/Palette.h"
+#include "timer/MMTimer.h"
+
+using Timer::TMMTimer;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+class MMTimer : public TimerFixture {
+protected:
+    // A run-time timer, with the calls of its construction taken off the log.
+    std::unique_ptr<TMMTimer> Running()
+    {
+        auto timer = std::make_unique<TMMTimer>(nullptr);
+        TakeCalls();
+        return timer;
+    }
+};
+
+}
+
+TEST_F(MMTimer, AtRunTimeConstructionStartsTheDefaultPeriodAtOnce)
+{
+    TMMTimer timer(nullptr);
+    EXPECT_EQ(TakeCalls(), (Calls { "caps", "begin 1000", "set 1000 1000" }));
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 1000u);
+    EXPECT_EQ(service.live_events().size(), 1u);
+}
+
+TEST_F(MMTimer, InADesignerNothingEverStarts)
+{
+    Forms::TComponent designer(nullptr);
+    designer.SetDesigning(true);
+    TMMTimer timer(&designer);
+    timer.SetEnabled(false);
+    timer.SetInterval(5);
+    timer.SetEnabled(true);
+    timer.SetInterval(7);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(timer.Interval(), 7u);
+}
+
+TEST_F(MMTimer, EnablingAndDisablingChangeTheServiceOnlyOnAChange)
+{
+    auto timer = Running();
+    timer->SetEnabled(false);
+    timer->SetEnabled(false);
+    EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 1000" }));
+    timer->SetEnabled(true);
+    timer->SetEnabled(true);
+    EXPECT_EQ(TakeCalls(), (Calls { "caps", "begin 1000", "set 1000 1000" }));
+    EXPECT_EQ(service.live_events(), (std::vector<MmSystem::UINT> { 2 }));
+}
+
+TEST_F(MMTimer, IntervalIsStoredWhileStoppedAndRestartsTheEventWhileRunning)
+{
+    auto timer = Running();
+    timer->SetInterval(1000);
+    EXPECT_TRUE(TakeCalls().empty());
+    timer->SetInterval(200);
+    EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 1000", "caps", "begin 200", "set 200 200" }));
+    timer->SetEnabled(false);
+    TakeCalls();
+    timer->SetInterval(50);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(timer->Interval(), 50u);
+    timer->SetEnabled(true);
+    EXPECT_EQ(TakeCalls(), (Calls { "caps", "begin 50", "set 50 50" }));
+}
+
+TEST_F(MMTimer, ZeroIntervalStartsNothing)
+{
+    auto timer = Running();
+    timer->SetEnabled(false);
+    timer->SetInterval(0);
+    TakeCalls();
+    timer->SetEnabled(true);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 0u);
+    EXPECT_TRUE(service.live_events().empty());
+}
+
+TEST_F(MMTimer, PeriodsOutsideTheServiceRangeRunAtTheBound)
+{
+    service.set_caps({ 10, 500 });
+    auto timer = Running();
+    EXPECT_EQ(timer->Interval(), 500u);
+    timer->SetInterval(3);
+    EXPECT_EQ(timer->Interval(), 10u);
+    EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 500", "caps", "begin 10", "set 10 10" }));
+}
+
+TEST_F(MMTimer, TicksQueuedBeforeTheLoopRunsCollapseIntoOneCall)
+{
+    auto timer = Running();
+    int calls = 0;
+    Core::TObject* sender = nullptr;
+    timer->SetOnTimer([&](Core::TObject* s) {
+        ++calls;
+        sender = s;
+    });
+    service.fire(1);
+    service.fire(1);
+    Pump();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(sender, timer.get());
+    EXPECT_FALSE(Timer::TickPending.load());
+    service.fire(1);
+    Pump();
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(MMTimer, WithoutAHandlerTicksAreDroppedAndTheFlagStaysRaised)
+{
+    auto timer = Running();
+    service.fire(1);
+    Pump();
+    EXPECT_TRUE(Timer::TickPending.load());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MMTimer, AFailingHandlerIsReportedAndRunsAgainOnTheNextTick)
+{
+    auto timer = Running();
+    int calls = 0;
+    timer->SetOnTimer([&](Core::TObject*) {
+        ++calls;
+        throw Core::Exception("handler failed");
+    });
+    service.fire(1);
+    Pump();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "handler failed.");
+    EXPECT_TRUE(Timer::TickPending.load());
+    EXPECT_EQ(service.live_events().size(), 1u);
+    service.fire(1);
+    Pump();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// The report's own loop goes on dispatching ticks; none of them may enter the
+// handler again while the report is open, so reports never stack up.
+TEST_F(MMTimer, ATickDuringTheReportOfAFailureDoesNotEnterTheHandlerAgain)
+{
+    auto timer = Running();
+    int calls = 0;
+    int deepest = 0;
+    timer->SetOnTimer([&](Core::TObject*) {
+        ++calls;
+        throw Core::Exception("always fails");
+    });
+    headless->on_error_box = [&](const auto&) {
+        deepest = std::max(deepest, headless->open_error_boxes());
+        service.fire(1);
+        Pump();
+    };
+    for (int tick = 0; tick < 3; ++tick) {
+        service.fire(1);
+        Pump();
+    }
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(Boxes().size(), 3u);
+}
+
+TEST_F(MMTimer, DestroyingARunningTimerStopsItsEventAndDropsQueuedTicks)
+{
+    auto timer = Running();
+    int calls = 0;
+    timer->SetOnTimer([&](Core::TObject*) { ++calls; });
+    service.fire(1);
+    timer.reset();
+    EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 1000" }));
+    EXPECT_TRUE(service.begun_periods().empty() || service.begun_periods().begin()->second == 0);
+    Pump();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(MMTimerRegistration, RegisterPutsTheTimerOnTheSystemPage)
+{
+    Timer::Register();
+    const auto& pages = Forms::RegisteredComponents();
+    ASSERT_TRUE(pages.contains("System"));
+    EXPECT_NE(std::find(pages.at("System").begin(), pages.at("System").end(), "TMMTimer"), pages.at("System").end());
+}

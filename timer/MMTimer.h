@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/forms/Component.h"
+#include "platform/messaging/Message.h"
+#include "platform/mmsystem/MmSystem.h"
+
+#include <string_view>
+
+namespace Timer {
+
+// A periodic OnTimer event on the UI thread, driven by the multimedia timer
+// service. Each period the service's thread raises TickPending and posts a
+// tick to this component's utility window; the UI thread's message loop then
+// runs OnTimer, so ticks that pile up while it is busy collapse into one.
+// Every refusal of the service becomes one of the EMMTimer exceptions.
+class TMMTimer : public Forms::TComponent {
+public:
+    // At run time a new timer starts at once, with a period of 1000 ms.
+    explicit TMMTimer(Forms::TComponent* AOwner);
+    // Stops the timer, then destroys the utility window.
+    ~TMMTimer() override;
+    static std::string_view StaticClassName() { return "TMMTimer"; }
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    MmSystem::UINT Interval() const { return FInterval; }
+    void SetInterval(MmSystem::UINT Value);
+    const Core::TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(Core::TNotifyEvent Value) { FOnTimer = std::move(Value); }
+
+    bool SetStoredProperty(const std::string& name, const Forms::PropertyValue& value,
+                           const Forms::PublishedTable& methods) override;
+
+private:
+    // Starts the event and begins its resolution period; returns the period in
+    // force (clamped to what the service supports), 0 when Value is 0.
+    MmSystem::UINT SetTimer(MmSystem::UINT Value);
+    // Stops the event and ends the resolution period `Period`.
+    void ResetTimer(MmSystem::UINT Period);
+    void WndProc(Messaging::TMessage& Msg);
+
+    Messaging::HWND FWindowHandle = 0;
+    MmSystem::UINT FInterval = 1000;
+    bool FEnabled = true;
+    MmSystem::UINT FTimerID = 0;
+    Core::TNotifyEvent FOnTimer;
+    // OnTimer, or the report of its failure, is in progress: not entered again.
+    bool FInOnTimer = false;
+};
+
+// Puts TMMTimer on the designer's palette page "System".
+void Register();
+
+}

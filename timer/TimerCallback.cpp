@@ -1,0 +1,18 @@
+#include "timer/TimerCallback.h"
+
+#include "platform/messaging/Window.h"
+
+namespace Timer {
+
+std::atomic<bool> TickPending{false};
+
+void TimerCallback(MmSystem::UINT, MmSystem::UINT, MmSystem::DWORD_PTR dwUser, MmSystem::DWORD_PTR,
+                   MmSystem::DWORD_PTR)
+{
+    // Raised before the post, so the message can never be dispatched ahead of
+    // its own flag and dropped.
+    TickPending.store(true);
+    Messaging::PostMessage(Messaging::HWND(dwUser), WM_MMTIMER, 0, 0);
+}
+
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/messaging/Message.h"
+#include "platform/mmsystem/MmSystem.h"
+
+#include <atomic>
+
+namespace Timer {
+
+inline constexpr Messaging::UINT WM_MMTIMER = Messaging::WM_USER + 100;
+
+// Raised on the timer thread for every period, lowered on the UI thread after
+// a handler has run: ticks that queue while it is raised collapse into one.
+// Shared by every timer in the process; the only datum two threads touch.
+extern std::atomic<bool> TickPending;
+
+// Called by the timer service on its own thread once per period, with the
+// utility window's handle as the user word. Touches no component.
+void TimerCallback(MmSystem::UINT uTimerID, MmSystem::UINT uMsg, MmSystem::DWORD_PTR dwUser,
+                   MmSystem::DWORD_PTR dw1, MmSystem::DWORD_PTR dw2);
+
+}
