@@ -8,7 +8,6 @@
 #include "timer/MMTimerExceptions.h"
 #include "timer/TimerCallback.h"
 
-#include <limits>
 
 namespace Timer {
 
@@ -30,11 +29,12 @@ TMMTimer::TMMTimer(Forms::TComponent* AOwner)
 
 TMMTimer::~TMMTimer()
 {
-    // A refusal while stopping is reported, and the window still goes.
+    // The service refuses a stop only for an event or period that no longer
+    // exists: nothing is left to release and nobody could act on a report, so
+    // the refusal is dropped and the window still goes.
     try {
         SetEnabled(false);
-    } catch (...) {
-        Forms::Application->HandleException(this);
+    } catch (const Core::Exception&) {
     }
     Messaging::DeallocateHWnd(FWindowHandle);
 }

@@ -17,7 +17,8 @@ class TMMTimer : public Forms::TComponent {
 public:
     // At run time a new timer starts at once, with a period of 1000 ms.
     explicit TMMTimer(Forms::TComponent* AOwner);
-    // Stops the timer, then destroys the utility window.
+    // Stops the timer, then destroys the utility window, even when the
+    // service refuses the stop.
     ~TMMTimer() override;
     static std::string_view StaticClassName() { return "TMMTimer"; }
 

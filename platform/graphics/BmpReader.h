@@ -23,6 +23,15 @@ inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 // Decodes a complete BMP file. An empty input is an empty image; pixel data cut
 // short leaves the rest zero. Raises Core::EReadError (file shorter than its
 // headers or colour table) or Core::EInvalidGraphic (anything else not valid).
+//
+// What counts as not valid: no "BM", planes other than 1, an unknown header
+// size, bit count or compression, a negative width, exactly one zero side (0 x 0
+// is an empty image), a row or width * height beyond kMaxBmpPixels, and pixels
+// said to start inside the headers. All of it is checked before allocating.
+// Broken but harmless input is mended: palette indices past the table are
+// black, the table stops where the pixels start, run-length runs and moves past
+// a row are clipped and past the last row end the image, pixels never written
+// stay black, and empty or overlapping bit-field masks are each read on their own.
 BmpImage DecodeBmp(std::span<const std::uint8_t> file);
 
 }

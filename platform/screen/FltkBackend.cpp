@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace Screen {
 
@@ -28,10 +29,7 @@ void OpenDisplay()
     fl_open_display(display);
 }
 
-void DispatchPosted(int, void* queue)
-{
-    static_cast<Messaging::MessageQueue*>(queue)->dispatch_pending();
-}
+constexpr double kForever = 1e20; // what Fl::wait() waits when given no time
 
 }
 
@@ -39,7 +37,7 @@ FltkBackend::FltkBackend()
     : m_queue(Messaging::MessageQueue::ForCurrentThread())
 {
     OpenDisplay();
-    Fl::add_fd(m_queue->wake_fd(), FL_READ, DispatchPosted, m_queue.get());
+    Fl::add_fd(m_queue->wake_fd(), FL_READ, DispatchPosted, this);
 }
 
 FltkBackend::~FltkBackend()
@@ -49,10 +47,28 @@ FltkBackend::~FltkBackend()
 
 void FltkBackend::process_events(std::chrono::milliseconds timeout)
 {
-    if (timeout.count() < 0)
-        Fl::wait();
-    else
-        Fl::wait(std::chrono::duration<double>(timeout).count());
+    wait(timeout.count() < 0 ? kForever : std::chrono::duration<double>(timeout).count());
+}
+
+// While an error waits to be raised the queue keeps its messages, so they are
+// dispatched later and in order rather than past the error.
+void FltkBackend::DispatchPosted(int, void* backend)
+{
+    auto& self = *static_cast<FltkBackend*>(backend);
+    if (self.m_handler_error)
+        return;
+    try {
+        self.m_queue->dispatch_pending();
+    } catch (...) {
+        self.m_handler_error = std::current_exception();
+    }
+}
+
+void FltkBackend::wait(double seconds)
+{
+    Fl::wait(seconds);
+    if (m_handler_error)
+        std::rethrow_exception(std::exchange(m_handler_error, nullptr));
 }
 
 std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowSpec& spec, WindowClient& client)
@@ -63,7 +79,7 @@ std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowSpec& spec, W
 void FltkBackend::show_error_box(const std::string& title, const std::string& text)
 {
     FltkErrorBox box(title, text);
-    box.run();
+    box.run([this] { wait(kForever); });
 }
 
 }

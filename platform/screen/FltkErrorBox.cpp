@@ -30,6 +30,20 @@ Fl_Window* ActiveWindow()
     return Fl::first_window();
 }
 
+// Raises the window again and gives the focus back to where it was. The
+// messages dispatched while the box was open may have destroyed either.
+void Reactivate(Fl_Widget_Tracker& owner, Fl_Widget_Tracker& focus)
+{
+    auto* window = static_cast<Fl_Window*>(owner.widget());
+    if (!window || !window->shown())
+        return;
+    window->show();
+    if (focus.exists())
+        Fl::focus(focus.widget());
+    else
+        window->take_focus();
+}
+
 }
 
 FltkErrorBox::Layout FltkErrorBox::Measure(const std::string& text)
@@ -63,23 +77,22 @@ FltkErrorBox::FltkErrorBox(const std::string& title, const std::string& text, co
     set_modal();
 }
 
-void FltkErrorBox::run()
+void FltkErrorBox::run(const std::function<void()>& wait_turn)
 {
     Fl_Window* owner = ActiveWindow();
     Fl_Widget_Tracker owner_alive(owner);
     Fl_Widget_Tracker focus_alive(Fl::focus());
     place_over(owner);
     show();
-    while (shown())
-        Fl::wait();
-    // The messages dispatched meanwhile may have destroyed the owner.
-    if (owner_alive.exists() && owner->shown()) {
-        owner->show();
-        if (focus_alive.exists())
-            Fl::focus(focus_alive.widget());
-        else
-            owner->take_focus();
+    try {
+        while (shown())
+            wait_turn();
+    } catch (...) {
+        hide();
+        Reactivate(owner_alive, focus_alive);
+        throw;
     }
+    Reactivate(owner_alive, focus_alive);
 }
 
 void FltkErrorBox::place_over(Fl_Window* owner)

@@ -3,6 +3,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
+#include <functional>
 #include <string>
 
 namespace Screen {
@@ -14,10 +15,11 @@ class FltkErrorBox final : public Fl_Window {
 public:
     FltkErrorBox(const std::string& title, const std::string& text);
 
-    // Returns once the user dismissed the box. Posted messages go on being
-    // dispatched meanwhile; the other windows take no input. The window that
-    // was active before is active again afterwards.
-    void run();
+    // Returns once the user dismissed the box, turning the event loop with
+    // `wait_turn` meanwhile, so posted messages go on being dispatched; the
+    // other windows take no input. The window that was active before is
+    // active again afterwards, also when `wait_turn` raises.
+    void run(const std::function<void()>& wait_turn);
 
 protected:
     void draw() override;

@@ -128,7 +128,8 @@ TEST(TimerService, ScriptedResultsAreUsedInOrderAndChangeNothing)
     EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
     EXPECT_EQ(fake.live_events(), std::vector<UINT>{id});
     EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
-    EXPECT_EQ(fake.calls.size(), 10u);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"caps", "begin 20", "begin 20", "begin 20", "end 20",
+                                                    "set 20 20", "set 20 20", "kill 1", "kill 1"}));
 }
 
 TEST(TimerService, FakeFiresOnTheCallingThreadAndCallbacksMayKill)

@@ -238,7 +238,7 @@ TEST_F(PosixTimerServiceTest, CallbackMayKillItsOwnEvent)
 // no call starts within a period of the end of the call two before it.
 TEST_F(PosixTimerServiceTest, LateWakeUpSkipsMissedDeadlinesInsteadOfBursting)
 {
-    constexpr auto kPeriod = 5ms;
+    static constexpr auto kPeriod = 5ms;
     probe.action = [](UINT, std::size_t index) {
         if (index == 2)
             std::this_thread::sleep_for(kPeriod * 7 / 2);

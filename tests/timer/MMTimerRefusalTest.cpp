@@ -127,8 +127,8 @@ TEST_P(StopRefused, DisablingRaisesInvalidParamAndLeavesEnabledSet)
     EXPECT_TRUE(timer.Enabled());
 }
 
-// The destructor reports the refusal and still releases its window.
-TEST_P(StopRefused, DestroyingReportsTheRefusalAndFinishes)
+// What the service refuses to stop is gone already; the window still goes.
+TEST_P(StopRefused, DestroyingDropsTheRefusalAndFinishes)
 {
     auto timer = std::make_unique<TMMTimer>(nullptr);
     int calls = 0;
@@ -136,8 +136,7 @@ TEST_P(StopRefused, DestroyingReportsTheRefusalAndFinishes)
     service.fire(1);
     service.script(GetParam().op, GetParam().result);
     timer.reset();
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, GetParam().message);
+    EXPECT_TRUE(Boxes().empty());
     Pump();
     EXPECT_EQ(calls, 0);
 }

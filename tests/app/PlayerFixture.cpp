@@ -1,0 +1,62 @@
+#include "tests/app/PlayerFixture.h"
+
+#include "platform/graphics/BmpWriter.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+PlayerFixture::PlayerFixture()
+{
+    Timer::TickPending.store(false);
+    auto backend = std::make_unique<Screen::HeadlessBackend>();
+    headless = backend.get();
+    app->SetBackend(std::move(backend));
+    folder = std::filesystem::temp_directory_path()
+        / ("frameplayer-test-" + std::to_string(::getpid()) + "-"
+            + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "효과2");
+    app->SetExeName((folder / "Frameplayer.bin").string());
+}
+
+PlayerFixture::~PlayerFixture()
+{
+    app->DestroyComponents();
+    Form1 = nullptr;
+    std::filesystem::remove_all(folder);
+    Timer::TickPending.store(false);
+}
+
+void PlayerFixture::Tick()
+{
+    service.fire_all();
+    Pump();
+}
+
+void PlayerFixture::Press() { ASSERT_TRUE(Window().press("Button1")); }
+
+std::vector<std::string> PlayerFixture::TakeCalls()
+{
+    auto calls = service.calls;
+    service.clear_calls();
+    return calls;
+}
+
+std::filesystem::path PlayerFixture::FramePath(int number) const
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d.bmp", number);
+    return folder / "효과2" / name;
+}
+
+void PlayerFixture::WriteFrame(int number, int width, int height, const std::vector<Graphics::TColor>& pixels)
+{
+    WriteFrameBytes(number, Graphics::EncodeBmp24(width, height, pixels));
+}
+
+void PlayerFixture::WriteFrameBytes(int number, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(FramePath(number), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}

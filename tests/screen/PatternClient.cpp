@@ -1,0 +1,24 @@
+#include "tests/screen/PatternClient.h"
+
+#include "platform/graphics/Bitmap.h"
+
+namespace ScreenTest {
+
+void PatternClient::paint_client(Graphics::TBitmap& target)
+{
+    ++paints;
+    for (int y = 0; y < target.Height(); ++y) {
+        auto row = target.ScanLine(y);
+        for (int x = 0; x < target.Width(); ++x) {
+            const Rgb color = expected(x, y);
+            row[std::size_t(x)] = Graphics::RGB(color.red, color.green, color.blue);
+        }
+    }
+}
+
+Rgb PatternClient::expected(int x, int y) const
+{
+    return {std::uint8_t(x), std::uint8_t(y), shade};
+}
+
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/graphics/Color.h"
+#include "platform/screen/Backend.h"
+#include "tests/screen/ScreenGrab.h"
+
+#include <cstdint>
+
+namespace ScreenTest {
+
+// Paints a pattern in which every pixel of a window up to 256 wide and tall
+// differs, so a window shown shifted, cut or scaled cannot match. `shade`
+// tells one painting from the next; it never makes a pixel black, the colour
+// of the screen around the windows.
+class PatternClient final : public Screen::WindowClient {
+public:
+    void paint_client(Graphics::TBitmap& target) override;
+    void close_requested() override { ++close_requests; }
+
+    Rgb expected(int x, int y) const;
+
+    std::uint8_t shade = 0x40;
+    int paints = 0;
+    int close_requests = 0;
+};
+
+}
