@@ -80,6 +80,8 @@ HWND AllocateHWnd(TWndMethod method)
     return Registry().add({MessageQueue::ForCurrentThread(), std::make_shared<const TWndMethod>(std::move(method))});
 }
 
+// The promise that nothing more is dispatched holds on the owning thread; from
+// another thread, a procedure already running there may still be finishing.
 void DeallocateHWnd(HWND window)
 {
     Registry().remove(window);
