@@ -26,8 +26,9 @@ inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 //
 // What counts as not valid: no "BM", planes other than 1, an unknown header
 // size, bit count or compression, a negative width, exactly one zero side (0 x 0
-// is an empty image), a row or width * height beyond kMaxBmpPixels, and pixels
-// said to start inside the headers. All of it is checked before allocating.
+// is an empty image), a row too long for 32-bit sizes, width * height beyond
+// kMaxBmpPixels, and pixels said to start inside the headers. All of it is
+// checked before anything is allocated.
 // Broken but harmless input is mended: palette indices past the table are
 // black, the table stops where the pixels start, run-length runs and moves past
 // a row are clipped and past the last row end the image, pixels never written

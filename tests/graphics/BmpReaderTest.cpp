@@ -421,6 +421,8 @@ const ErrorCase kErrorCases[] = {
     {"CutInInfoHeader", Cut(Build(kRgb24), 30), Failure::Read},
     {"CutInMasks", Cut(Built({.width = 1, .height = 1, .bits = 16, .compression = 3, .masks = {0xF800, 0x7E0, 0x1F}}), 60),
      Failure::Read},
+    {"CutInAlphaMask", Cut(Built({.width = 1, .height = 1, .bits = 32, .compression = 6, .masks = {0xFF0000, 0xFF00, 0xFF, 0}}), 68),
+     Failure::Read},
     {"CutInColourTable", Cut(Build(kPal8), 54 + 100), Failure::Read},
     {"CutInCoreColourTable", Cut(Changed(kPal8, [](Fixture& f) { f.header = Header::Core12; }), 26 + 30), Failure::Read},
     {"NotBM", [] { Bytes file = Build(kRgb24); file[1] = 'A'; return file; }(), Failure::Invalid},
