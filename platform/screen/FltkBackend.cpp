@@ -2,6 +2,7 @@
 
 #include "platform/messaging/MessageQueue.h"
 #include "platform/screen/FltkErrorBox.h"
+#include "platform/screen/FltkErrorTrap.h"
 #include "platform/screen/FltkWindowPeer.h"
 #include "platform/screen/FltkXlib.h"
 
@@ -9,7 +10,6 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <utility>
 
 namespace Screen {
 
@@ -37,7 +37,7 @@ FltkBackend::FltkBackend()
     : m_queue(Messaging::MessageQueue::ForCurrentThread())
 {
     OpenDisplay();
-    Fl::add_fd(m_queue->wake_fd(), FL_READ, DispatchPosted, this);
+    Fl::add_fd(m_queue->wake_fd(), FL_READ, DispatchPosted, m_queue.get());
 }
 
 FltkBackend::~FltkBackend()
@@ -47,28 +47,21 @@ FltkBackend::~FltkBackend()
 
 void FltkBackend::process_events(std::chrono::milliseconds timeout)
 {
-    wait(timeout.count() < 0 ? kForever : std::chrono::duration<double>(timeout).count());
+    Wait(timeout.count() < 0 ? kForever : std::chrono::duration<double>(timeout).count());
 }
 
 // While an error waits to be raised the queue keeps its messages, so they are
 // dispatched later and in order rather than past the error.
-void FltkBackend::DispatchPosted(int, void* backend)
+void FltkBackend::DispatchPosted(int, void* queue)
 {
-    auto& self = *static_cast<FltkBackend*>(backend);
-    if (self.m_handler_error)
-        return;
-    try {
-        self.m_queue->dispatch_pending();
-    } catch (...) {
-        self.m_handler_error = std::current_exception();
-    }
+    if (!ErrorTrapped())
+        TrapErrors([queue] { static_cast<Messaging::MessageQueue*>(queue)->dispatch_pending(); });
 }
 
-void FltkBackend::wait(double seconds)
+void FltkBackend::Wait(double seconds)
 {
     Fl::wait(seconds);
-    if (m_handler_error)
-        std::rethrow_exception(std::exchange(m_handler_error, nullptr));
+    RaiseTrappedError();
 }
 
 std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowSpec& spec, WindowClient& client)
@@ -78,8 +71,7 @@ std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowSpec& spec, W
 
 void FltkBackend::show_error_box(const std::string& title, const std::string& text)
 {
-    FltkErrorBox box(title, text);
-    box.run([this] { wait(kForever); });
+    FltkErrorBox::Show(title, text, [] { Wait(kForever); });
 }
 
 }

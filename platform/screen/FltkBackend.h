@@ -3,7 +3,6 @@
 #include "platform/screen/Backend.h"
 
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -31,13 +30,12 @@ public:
     void show_error_box(const std::string& title, const std::string& text) override;
 
 private:
-    static void DispatchPosted(int fd, void* backend);
-    // One turn of the toolkit's loop; what a message handler raised during it
-    // comes out here, not through the toolkit's frames.
-    void wait(double seconds);
+    static void DispatchPosted(int fd, void* queue);
+    // One turn of the toolkit's loop; what a handler or a client raised
+    // during it comes out here.
+    static void Wait(double seconds);
 
     std::shared_ptr<Messaging::MessageQueue> m_queue;
-    std::exception_ptr m_handler_error;
 };
 
 }

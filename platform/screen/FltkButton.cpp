@@ -1,5 +1,7 @@
 #include "platform/screen/FltkButton.h"
 
+#include "platform/screen/FltkErrorTrap.h"
+
 #include <FL/Fl.H>
 
 namespace Screen {
@@ -40,7 +42,9 @@ int FltkButton::handle(int event)
 
 void FltkButton::on_press(Fl_Widget* button, void*)
 {
-    static_cast<FltkButton*>(button)->m_client.button_pressed();
+    // The press may destroy this button; the client outlives it.
+    ButtonClient& client = static_cast<FltkButton*>(button)->m_client;
+    TrapErrors([&client] { client.button_pressed(); });
 }
 
 }

@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
+#include <utility>
 
 namespace Screen {
 
@@ -16,6 +17,38 @@ constexpr int kTextSize = 12;
 constexpr int kWrapWidth = 400;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
+
+// Breaks the text at spaces into lines no wider than kWrapWidth, with the
+// current font; a longer word gets a line of its own. The toolkit's own
+// wrapping drawing stops at an '@' that begins a line.
+std::vector<std::string> WrapLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line;
+        std::size_t word = start;
+        while (word < end) {
+            std::size_t word_end = text.find(' ', word);
+            word_end = word_end == std::string::npos || word_end > end ? end : word_end;
+            const std::string next = text.substr(word, word_end - word);
+            const std::string joined = line.empty() ? next : line + ' ' + next;
+            if (!line.empty() && fl_width(joined.c_str()) > kWrapWidth) {
+                lines.push_back(line);
+                line = next;
+            } else {
+                line = joined;
+            }
+            word = word_end + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
 
 void CloseBox(Fl_Widget* ok, void*)
 {
@@ -30,18 +63,20 @@ Fl_Window* ActiveWindow()
     return Fl::first_window();
 }
 
-// Raises the window again and gives the focus back to where it was. The
+// Raises the window again and gives the focus back to where it was; the
 // messages dispatched while the box was open may have destroyed either.
+// Returns once the server has taken the box off the screen.
 void Reactivate(Fl_Widget_Tracker& owner, Fl_Widget_Tracker& focus)
 {
     auto* window = static_cast<Fl_Window*>(owner.widget());
-    if (!window || !window->shown())
-        return;
-    window->show();
-    if (focus.exists())
-        Fl::focus(focus.widget());
-    else
-        window->take_focus();
+    if (window && window->shown()) {
+        window->show();
+        if (focus.exists())
+            Fl::focus(focus.widget());
+        else
+            window->take_focus();
+    }
+    SyncWithServer();
 }
 
 }
@@ -49,50 +84,51 @@ void Reactivate(Fl_Widget_Tracker& owner, Fl_Widget_Tracker& focus)
 FltkErrorBox::Layout FltkErrorBox::Measure(const std::string& text)
 {
     fl_font(FL_HELVETICA, kTextSize);
-    int text_width = kWrapWidth;
-    int text_height = 0;
-    fl_measure(text.c_str(), text_width, text_height, 0);
-    const int width = std::max(kMargin + kSignSize + kMargin + text_width + kMargin, kButtonWidth + 2 * kMargin);
-    const int height = kMargin + std::max(kSignSize, text_height) + kMargin + kButtonHeight + kMargin;
-    return {text_width, text_height, width, height};
+    Layout layout{WrapLines(text), 0, 0, 0};
+    int text_width = 0;
+    for (const std::string& line : layout.lines)
+        text_width = std::max(text_width, int(fl_width(line.c_str()) + 0.5));
+    layout.text_height = int(layout.lines.size()) * fl_height();
+    layout.width = std::max(kMargin + kSignSize + kMargin + text_width + kMargin, kButtonWidth + 2 * kMargin);
+    layout.height = kMargin + std::max(kSignSize, layout.text_height) + kMargin + kButtonHeight + kMargin;
+    return layout;
 }
 
-FltkErrorBox::FltkErrorBox(const std::string& title, const std::string& text)
-    : FltkErrorBox(title, text, Measure(text))
-{
-}
-
-FltkErrorBox::FltkErrorBox(const std::string& title, const std::string& text, const Layout& layout)
+FltkErrorBox::FltkErrorBox(const std::string& title, Layout layout)
     : Fl_Window(layout.width, layout.height)
-    , m_title(title)
-    , m_text(text)
-    , m_layout(layout)
-    , m_ok((layout.width - kButtonWidth) / 2, layout.height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, "OK")
+    , m_layout(std::move(layout))
+    , m_ok((w() - kButtonWidth) / 2, h() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, "OK")
 {
     end();
-    copy_label(m_title.c_str());
-    xclass(m_title.c_str());
+    copy_label(title.c_str());
+    xclass(title.c_str());
     m_ok.labelsize(kTextSize);
     m_ok.callback(CloseBox);
     set_modal();
 }
 
-void FltkErrorBox::run(const std::function<void()>& wait_turn)
+// The focus goes back only once the box is destroyed: its going takes the focus away.
+void FltkErrorBox::Show(const std::string& title, const std::string& text, const std::function<void()>& wait_turn)
 {
     Fl_Window* owner = ActiveWindow();
     Fl_Widget_Tracker owner_alive(owner);
     Fl_Widget_Tracker focus_alive(Fl::focus());
-    place_over(owner);
-    show();
     try {
-        while (shown())
-            wait_turn();
+        FltkErrorBox box(title, Measure(text));
+        box.place_over(owner);
+        box.run(wait_turn);
     } catch (...) {
-        hide();
         Reactivate(owner_alive, focus_alive);
         throw;
     }
     Reactivate(owner_alive, focus_alive);
+}
+
+void FltkErrorBox::run(const std::function<void()>& wait_turn)
+{
+    show();
+    while (shown())
+        wait_turn();
 }
 
 void FltkErrorBox::place_over(Fl_Window* owner)
@@ -123,10 +159,12 @@ void FltkErrorBox::draw()
     draw_stop_sign();
     fl_font(FL_HELVETICA, kTextSize);
     fl_color(FL_FOREGROUND_COLOR);
-    const int text_left = kMargin + kSignSize + kMargin;
-    const int text_top = kMargin + std::max(0, (kSignSize - m_layout.text_height) / 2);
-    fl_draw(m_text.c_str(), text_left, text_top, m_layout.text_width, m_layout.text_height,
-            FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP | FL_ALIGN_INSIDE, nullptr, 0);
+    const int left = kMargin + kSignSize + kMargin;
+    int baseline = kMargin + std::max(0, (kSignSize - m_layout.text_height) / 2) + fl_height() - fl_descent();
+    for (const std::string& line : m_layout.lines) {
+        fl_draw(line.c_str(), int(line.size()), left, baseline);
+        baseline += fl_height();
+    }
 }
 
 // A red disc with a white cross, drawn here so it looks the same everywhere.

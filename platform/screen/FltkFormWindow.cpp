@@ -2,6 +2,7 @@
 
 #include "platform/screen/Backend.h"
 #include "platform/screen/FltkButton.h"
+#include "platform/screen/FltkErrorTrap.h"
 #include "platform/screen/FltkXlib.h"
 
 #include <FL/Fl.H>
@@ -81,8 +82,10 @@ void FltkFormWindow::add_button(FltkButton& button)
 // Escape also lands here; only the window manager's close reaches the client.
 void FltkFormWindow::on_close(Fl_Widget* window, void*)
 {
-    if (Fl::event() == FL_CLOSE)
-        static_cast<FltkFormWindow*>(window)->m_client.close_requested();
+    if (Fl::event() == FL_CLOSE) {
+        WindowClient& client = static_cast<FltkFormWindow*>(window)->m_client;
+        TrapErrors([&client] { client.close_requested(); });
+    }
 }
 
 void FltkFormWindow::draw()
@@ -95,7 +98,7 @@ void FltkFormWindow::draw()
 void FltkFormWindow::paint_client()
 {
     m_frame.SetSize(w(), h());
-    m_client.paint_client(m_frame);
+    TrapErrors([this] { m_client.paint_client(m_frame); });
     if (m_frame.Empty())
         return;
     const auto* pixels = reinterpret_cast<const uchar*>(m_frame.ScanLine(0).data());

@@ -1,10 +1,9 @@
 #include "platform/screen/FltkWindowPeer.h"
 
 #include "platform/screen/FltkButton.h"
+#include "platform/screen/FltkErrorTrap.h"
 #include "platform/screen/FltkFormWindow.h"
 #include "platform/screen/FltkXlib.h"
-
-#include <FL/Fl.H>
 
 namespace Screen {
 
@@ -41,9 +40,8 @@ void FltkWindowPeer::invalidate()
 void FltkWindowPeer::update()
 {
     m_window->redraw();
-    Fl::flush();
-    // Fl::flush() only sends the drawing; wait until the server has done it.
-    XSync(fl_display, False);
+    SyncWithServer();
+    RaiseTrappedError();
 }
 
 }

@@ -33,6 +33,25 @@ void FakeWindowManager::request_close(WindowId window) const
     XSync(display, False);
 }
 
+std::vector<WindowId> FakeWindowManager::visible_windows() const
+{
+    Display* display = m_display.get();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<WindowId> visible;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return visible;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            visible.push_back(children[i]);
+    }
+    XFree(children);
+    return visible;
+}
+
 WindowGeometry FakeWindowManager::geometry(WindowId window) const
 {
     Display* display = m_display.get();

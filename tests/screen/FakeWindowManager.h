@@ -33,6 +33,8 @@ public:
     // What a click on the title bar's close button sends.
     void request_close(WindowId window) const;
 
+    // The top-level windows on the screen now, as the server has them.
+    std::vector<WindowId> visible_windows() const;
     WindowGeometry geometry(WindowId window) const;
     std::string icon_name(WindowId window) const;
     // WM_CLASS: the instance name, then the class name.

@@ -2,11 +2,17 @@
 
 #include "platform/graphics/Bitmap.h"
 
+#include <stdexcept>
+
 namespace ScreenTest {
 
 void PatternClient::paint_client(Graphics::TBitmap& target)
 {
     ++paints;
+    if (failing_paints > 0) {
+        --failing_paints;
+        throw std::runtime_error("paint failed");
+    }
     for (int y = 0; y < target.Height(); ++y) {
         auto row = target.ScanLine(y);
         for (int x = 0; x < target.Width(); ++x) {

@@ -20,6 +20,7 @@ public:
     Rgb expected(int x, int y) const;
 
     std::uint8_t shade = 0x40;
+    int failing_paints = 0; // so many next paints raise std::runtime_error
     int paints = 0;
     int close_requests = 0;
 };

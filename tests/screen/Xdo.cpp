@@ -55,7 +55,7 @@ std::string WindowName(WindowId window)
 
 void Click(int x, int y)
 {
-    Run({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    Run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 void Key(const std::string& keysym)

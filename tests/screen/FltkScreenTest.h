@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/screen/FltkBackend.h"
+#include "tests/screen/FakeWindowManager.h"
+#include "tests/screen/PatternClient.h"
+#include "tests/screen/ScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ScreenTest {
+
+// The bound of every wait for the screen: generous, for a loaded machine.
+inline constexpr std::chrono::seconds kWatchdog{30};
+
+// A test on the private X server: the FLTK backend, a way to read the screen
+// and a stand-in for the window manager.
+class FltkScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Turns the backend's loop until `done` holds; false when the watchdog passed.
+    bool pump_until(const std::function<bool()>& done);
+    // Shows the window and returns its id once it is visible; 0 if it never is.
+    WindowId show(Screen::WindowPeer& window, const std::string& caption);
+    // Waits until the screen shows the client's pattern at `bounds` with the
+    // black screen all around it; saves a picture of it to the test's
+    // temporary folder when it never does.
+    bool wait_for_pattern(const Screen::Bounds& bounds, const PatternClient& client);
+    // Mismatching pixels between the screen and the client's pattern.
+    int pattern_mismatches(const Screen::Bounds& bounds, const PatternClient& client) const;
+
+    std::unique_ptr<Screen::FltkBackend> backend;
+    std::unique_ptr<ScreenGrab> screen;
+    std::unique_ptr<FakeWindowManager> window_manager;
+};
+
+}

@@ -1,0 +1,195 @@
+#include "platform/graphics/Bitmap.h"
+#include "tests/screen/FltkScreenTest.h"
+#include "tests/screen/PressCounter.h"
+#include "tests/screen/Xdo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ScreenTest {
+namespace {
+
+using FltkWindowTest = FltkScreenTest;
+
+Screen::WindowSpec Spec(const Screen::Bounds& client, const std::string& caption)
+{
+    Screen::WindowSpec spec;
+    spec.client = client;
+    spec.caption = caption;
+    spec.title = "patternplayer";
+    spec.color = Graphics::clBtnFace;
+    return spec;
+}
+
+TEST_F(FltkWindowTest, ShowsTheClientsPixelsAtItsPositionAndSize)
+{
+    const Screen::Bounds bounds{130, 70, 240, 150};
+    PatternClient client;
+    auto window = backend->create_window(Spec(bounds, "Pattern"), client);
+    ASSERT_NE(show(*window, "Pattern"), 0u);
+    EXPECT_TRUE(wait_for_pattern(bounds, client));
+}
+
+TEST_F(FltkWindowTest, CarriesCaptionTitleAndIcon)
+{
+    Graphics::TBitmap icon;
+    icon.SetSize(16, 12);
+    icon.SetPixel(3, 5, Graphics::RGB(0x12, 0x34, 0x56));
+    Screen::WindowSpec spec = Spec({40, 40, 200, 100}, "Frames of a test");
+    spec.title = "frametitle";
+    spec.icon = &icon;
+    PatternClient client;
+    auto window = backend->create_window(spec, client);
+    const WindowId id = show(*window, "Frames of a test");
+    ASSERT_NE(id, 0u);
+
+    EXPECT_EQ(Xdo::WindowName(id), "Frames of a test");
+    const auto with_class = Xdo::SearchClassName("^frametitle$");
+    EXPECT_NE(std::find(with_class.begin(), with_class.end(), id), with_class.end());
+    EXPECT_EQ(window_manager->icon_name(id), "frametitle");
+    const IconImage shown = window_manager->icon(id);
+    ASSERT_EQ(shown.width, 16);
+    ASSERT_EQ(shown.height, 12);
+    EXPECT_EQ(shown.argb[5 * 16 + 3], 0xFF123456u);
+    EXPECT_EQ(shown.argb[0], 0xFF000000u);
+}
+
+TEST_F(FltkWindowTest, UpdatePutsTheNewPixelsOnScreenBeforeReturning)
+{
+    const Screen::Bounds bounds{300, 200, 200, 120};
+    PatternClient client;
+    auto window = backend->create_window(Spec(bounds, "Updated"), client);
+    ASSERT_NE(show(*window, "Updated"), 0u);
+    ASSERT_TRUE(wait_for_pattern(bounds, client));
+
+    for (std::uint8_t shade : {0x90, 0xC0, 0x41}) {
+        client.shade = shade;
+        window->update();
+        EXPECT_EQ(pattern_mismatches(bounds, client), 0) << "shade " << int(shade);
+    }
+}
+
+// The error comes out to the caller, not through the toolkit's drawing, which
+// is left able to go on.
+TEST_F(FltkWindowTest, PaintErrorComesOutOfUpdateAndPaintingGoesOn)
+{
+    const Screen::Bounds bounds{300, 200, 200, 120};
+    PatternClient client;
+    auto window = backend->create_window(Spec(bounds, "Failing"), client);
+    ASSERT_NE(show(*window, "Failing"), 0u);
+    ASSERT_TRUE(wait_for_pattern(bounds, client));
+
+    client.failing_paints = 1;
+    EXPECT_THROW(window->update(), std::runtime_error);
+    client.shade = 0x77;
+    window->update();
+    EXPECT_EQ(pattern_mismatches(bounds, client), 0);
+}
+
+TEST_F(FltkWindowTest, InvalidateRepaintsOnALaterTurnOfTheLoop)
+{
+    const Screen::Bounds bounds{300, 200, 200, 120};
+    PatternClient client;
+    auto window = backend->create_window(Spec(bounds, "Invalidated"), client);
+    ASSERT_NE(show(*window, "Invalidated"), 0u);
+    ASSERT_TRUE(wait_for_pattern(bounds, client));
+    const int paints = client.paints;
+
+    client.shade = 0xA0;
+    window->invalidate();
+    EXPECT_EQ(client.paints, paints);
+    EXPECT_TRUE(wait_for_pattern(bounds, client));
+}
+
+TEST_F(FltkWindowTest, WindowManagersCloseAsksTheClientAndLeavesTheWindowOpen)
+{
+    PatternClient client;
+    auto window = backend->create_window(Spec({100, 100, 200, 100}, "Closable"), client);
+    const WindowId id = show(*window, "Closable");
+    ASSERT_NE(id, 0u);
+
+    window_manager->request_close(id);
+    ASSERT_TRUE(pump_until([&] { return client.close_requests == 1; }));
+    EXPECT_FALSE(Xdo::SearchName("^Closable$").empty());
+}
+
+TEST_F(FltkWindowTest, EscapeDoesNotCloseTheMainWindow)
+{
+    PatternClient client;
+    PressCounter button_client;
+    auto window = backend->create_window(Spec({100, 100, 200, 100}, "Escapable"), client);
+    auto button = window->add_button({10, 10, 80, 24}, "Play", button_client);
+    const WindowId id = show(*window, "Escapable");
+    ASSERT_NE(id, 0u);
+    window_manager->activate(id);
+
+    Xdo::Key("Escape");
+    // Keys are handled in order: once Space has pressed the button, Escape is done.
+    Xdo::Key("space");
+    ASSERT_TRUE(pump_until([&] { return button_client.presses == 1; }));
+    EXPECT_EQ(client.close_requests, 0);
+    EXPECT_FALSE(Xdo::SearchName("^Escapable$").empty());
+}
+
+TEST_F(FltkWindowTest, WindowMayGoBeforeItsButtons)
+{
+    PatternClient client;
+    PressCounter button_client;
+    auto window = backend->create_window(Spec({100, 100, 200, 100}, "Short lived"), client);
+    auto button = window->add_button({10, 10, 80, 24}, "Play", button_client);
+    ASSERT_NE(show(*window, "Short lived"), 0u);
+    window.reset();
+    button.reset();
+    EXPECT_TRUE(pump_until([&] { return window_manager->visible_windows().empty(); }));
+}
+
+// The owner of a window may destroy it from inside the window's callbacks:
+// a form freed when it is closed or by one of its buttons.
+enum class Trigger { WindowManagersClose, ButtonClick };
+
+void PrintTo(Trigger trigger, std::ostream* out)
+{
+    *out << (trigger == Trigger::WindowManagersClose ? "WindowManagersClose" : "ButtonClick");
+}
+
+class DestroyingClient final : public Screen::WindowClient, public Screen::ButtonClient {
+public:
+    void paint_client(Graphics::TBitmap&) override {}
+    void close_requested() override { destroy(); }
+    void button_pressed() override { destroy(); }
+
+    void destroy()
+    {
+        button.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<Screen::WindowPeer> window;
+    std::unique_ptr<Screen::ButtonPeer> button;
+};
+
+class FltkWindowDestroyTest : public FltkScreenTest, public ::testing::WithParamInterface<Trigger> {};
+
+TEST_P(FltkWindowDestroyTest, FromInsideItsCallbacks)
+{
+    const Screen::Bounds bounds{100, 100, 200, 100};
+    DestroyingClient client;
+    client.window = backend->create_window(Spec(bounds, "Self destroying"), client);
+    client.button = client.window->add_button({10, 10, 80, 24}, "Close", client);
+    const WindowId id = show(*client.window, "Self destroying");
+    ASSERT_NE(id, 0u);
+
+    if (GetParam() == Trigger::WindowManagersClose)
+        window_manager->request_close(id);
+    else
+        Xdo::Click(bounds.left + 50, bounds.top + 22);
+    ASSERT_TRUE(pump_until([&] { return client.window == nullptr; }));
+    EXPECT_TRUE(pump_until([&] { return window_manager->visible_windows().empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, FltkWindowDestroyTest,
+                         ::testing::Values(Trigger::WindowManagersClose, Trigger::ButtonClick),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+}
+}
