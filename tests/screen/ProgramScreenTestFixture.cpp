@@ -1,0 +1,184 @@
+#include "tests/screen/ProgramScreenTestFixture.h"
+
+#include "tests/screen/Xdo.h"
+#include "tests/screen/XvfbSession.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace ScreenTest {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPollPause{20};
+
+// The program reads its frames from this folder beside itself.
+const fs::path kEffectFolder = "효과2";
+
+fs::path MakeTemporaryFolder()
+{
+    std::string name = ::testing::TempDir() + "program_screen_XXXXXX";
+    if (!mkdtemp(name.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    return name;
+}
+
+pid_t Spawn(const fs::path& program)
+{
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + path);
+    return pid;
+}
+
+bool Poll(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPollPause);
+    }
+    return true;
+}
+
+// The exit status once the process has ended, or nothing while it runs.
+std::optional<int> Reap(pid_t pid)
+{
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    while (done < 0 && errno == EINTR)
+        done = waitpid(pid, &status, WNOHANG);
+    if (done != pid)
+        return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}
+
+void ProgramScreenTestFixture::SetUp()
+{
+    screen = std::make_unique<ScreenGrab>();
+    window_manager = std::make_unique<FakeWindowManager>();
+    folder = MakeTemporaryFolder();
+    fs::create_directory(folder / kEffectFolder);
+    // A program killed by the test before may still have its window up
+    // until the server has noticed it is gone.
+    ASSERT_TRUE(wait_until("an empty screen", [&] { return window_manager->visible_windows().empty(); }));
+}
+
+void ProgramScreenTestFixture::TearDown()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+WindowId ProgramScreenTestFixture::start(const std::string& name)
+{
+    const fs::path program = folder / name;
+    fs::copy_file(FRAMEPLAYER_PATH, program);
+    fs::permissions(program, fs::perms::owner_all);
+    m_pid = Spawn(program);
+    WindowId window = 0;
+    bool ended = false;
+    wait_until("the main window", [&] {
+        const auto found = Xdo::SearchName("^Form1$");
+        window = found.empty() ? 0 : found.front();
+        ended = window == 0 && Reap(m_pid).has_value();
+        return window != 0 || ended;
+    });
+    if (ended) {
+        m_pid = -1;
+        ADD_FAILURE() << "the program ended before it showed its window";
+    }
+    return window;
+}
+
+int ProgramScreenTestFixture::wait_for_exit()
+{
+    std::optional<int> code;
+    if (!wait_until("the program's exit", [&] { return (code = Reap(m_pid)).has_value(); }))
+        return -1;
+    m_pid = -1;
+    return *code;
+}
+
+void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.bmp", number);
+    const fs::path incoming = folder / kEffectFolder / "incoming";
+    {
+        std::ofstream out(incoming, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + incoming.string());
+    }
+    fs::rename(incoming, folder / kEffectFolder / name);
+}
+
+bool ProgramScreenTestFixture::wait_until(const std::string& what, const std::function<bool()>& done)
+{
+    if (Poll(done, kWaitLimit))
+        return true;
+    ADD_FAILURE() << "waited in vain for " << what << "; the screen is in " << save_screen(what);
+    return false;
+}
+
+bool ProgramScreenTestFixture::wait_for_client(const std::string& what,
+                                               const std::function<std::string(const RgbImage&)>& mismatch)
+{
+    std::string last;
+    if (Poll([&] { return (last = mismatch(grab_client())).empty(); }, kWaitLimit))
+        return true;
+    ADD_FAILURE() << "the window never showed " << what << ": " << last << "; the screen is in "
+                  << save_screen(what);
+    return false;
+}
+
+RgbImage ProgramScreenTestFixture::grab_client() const
+{
+    return screen->grab(kClientArea.left, kClientArea.top, kClientArea.width, kClientArea.height);
+}
+
+std::string ProgramScreenTestFixture::save_screen(const std::string& label) const
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + label;
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == ' ' || c == '\''; }, '_');
+    const std::string path = std::string(SCREEN_TEST_OUTPUT_DIR) + "/" + name + ".png";
+    try {
+        SavePng(screen->grab(0, 0, XvfbSession::kScreenWidth, XvfbSession::kScreenHeight), path);
+    } catch (const std::exception& error) {
+        return std::string("no picture (") + error.what() + ")";
+    }
+    return path;
+}
+
+}
