@@ -23,12 +23,26 @@ namespace {
 // The effect's frames live in this folder beside the executable.
 constexpr const char* EffectFolder = "효과2/";
 
-// "%03d" into a buffer that holds any int, so frame 1000 on still gets a name.
-std::string FrameFileName(int frameNumber)
+// The path of frame `frameNumber`. Built in storage kept from tick to tick
+// (ticks run on the UI thread only), the folder worked out again only when the
+// executable's name changes: a tick allocates nothing for it.
+const std::string& FramePath(int frameNumber)
 {
+    static std::string exeName;
+    static std::string path;
+    static std::size_t folderLength = 0;
+    const std::string& current = Forms::Application->ExeName();
+    if (folderLength == 0 || current != exeName) {
+        exeName = current;
+        path = Core::IncludeTrailingPathDelimiter(Core::ExtractFilePath(exeName)) + EffectFolder;
+        folderLength = path.size();
+    }
+    // "%03d" into a buffer that holds any int, so frame 1000 on still gets a name.
     char name[16];
     std::snprintf(name, sizeof name, "%03d", frameNumber);
-    return std::string(name) + ".bmp";
+    path.resize(folderLength);
+    path.append(name).append(".bmp");
+    return path;
 }
 
 HDC BitmapDC(Forms::TImage* image) { return image->Picture()->Bitmap()->Canvas()->Handle(); }
@@ -54,8 +68,7 @@ void TForm1::DefinePublished(Forms::PublishedTable& table)
 
 void TForm1::MMTimer1Timer(Core::TObject*)
 {
-    const std::string path = Core::IncludeTrailingPathDelimiter(Core::ExtractFilePath(Forms::Application->ExeName()))
-        + EffectFolder + FrameFileName(FrameNumber);
+    const std::string& path = FramePath(FrameNumber);
     // A missing frame is where playback rests until the file appears.
     if (!Core::FileExists(path))
         return;

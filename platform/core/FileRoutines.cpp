@@ -59,14 +59,24 @@ std::string format_open_error(const std::string& fileName)
 
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName)
+std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName, std::size_t limit)
+{
+    std::vector<std::uint8_t> bytes;
+    ReadFileBytes(fileName, limit, bytes);
+    return bytes;
+}
+
+void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
     // Non-blocking open: a FIFO swapped in after the existence test must not hang us.
     FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(format_open_error(fileName));
-    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    if (std::uintmax_t(info.st_size) > limit)
+        throw EReadError(SReadError);
+    // One byte to spare, so the read that finds the end needs no bigger buffer.
+    bytes.resize(std::size_t(info.st_size) + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size())
@@ -79,9 +89,11 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName)
         if (got == 0)
             break;
         done += std::size_t(got);
+        // A file still growing is cut off here rather than followed without end.
+        if (done > limit)
+            throw EReadError(SReadError);
     }
     bytes.resize(done);
-    return bytes;
 }
 
 }

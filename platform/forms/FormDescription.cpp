@@ -79,9 +79,12 @@ private:
         return std::string(m_text.substr(start, m_pos - start));
     }
 
-    // After "Name:", at the class name.
+    // After "Name:", at the class name. Each level of nesting is a level of
+    // recursion: a bound keeps hostile text from running out of stack.
     StoredObject parse_object(std::string name)
     {
+        if (++m_depth > kMaxDepth)
+            fail("objects nested too deeply");
         StoredObject object;
         object.name = std::move(name);
         object.className = expect_identifier("a class name");
@@ -92,6 +95,7 @@ private:
             parse_member(object);
         }
         ++m_pos;
+        --m_depth;
         return object;
     }
 
@@ -222,9 +226,12 @@ private:
         return bytes;
     }
 
+    static constexpr int kMaxDepth = 64;
+
     std::string_view m_text;
     std::size_t m_pos = 0;
     int m_line = 1;
+    int m_depth = 0;
 };
 
 }

@@ -51,14 +51,19 @@ void TImage::Paint(Graphics::TBitmap& target)
     const int top = std::max(Top(), 0);
     const int right = std::min({Left() + Width(), Left() + bitmap.Width(), target.Width()});
     const int bottom = std::min({Top() + Height(), Top() + bitmap.Height(), target.Height()});
+    if (right <= left)
+        return;
+    const std::size_t width = std::size_t(right - left);
     for (int y = top; y < bottom; ++y) {
-        auto in = bitmap.ScanLine(y - Top());
-        auto out = target.ScanLine(y);
-        for (int x = left; x < right; ++x) {
-            Graphics::TColor pixel = in[std::size_t(x - Left())];
-            if (!m_transparent || pixel != key)
-                out[std::size_t(x)] = pixel;
+        const Graphics::TColor* in = bitmap.ScanLine(y - Top()).subspan(std::size_t(left - Left()), width).data();
+        Graphics::TColor* out = target.ScanLine(y).subspan(std::size_t(left), width).data();
+        if (!m_transparent) {
+            std::copy(in, in + width, out);
+            continue;
         }
+        // A select rather than a skipped store, so the compiler can do whole vectors at once.
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = in[x] == key ? out[x] : in[x];
     }
 }
 

@@ -42,7 +42,7 @@ void TPicture::LoadFromFile(const std::string& fileName)
     if (extension != ".bmp")
         throw Core::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     auto bitmap = std::make_unique<Graphics::TBitmap>();
-    bitmap->LoadFromFile(fileName);
+    bitmap->LoadFromFile(fileName, m_file_bytes);
     assign(std::move(bitmap));
 }
 

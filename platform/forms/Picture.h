@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Graphics {
 class TBitmap;
@@ -35,6 +36,8 @@ private:
     void changed();
 
     std::unique_ptr<Graphics::TBitmap> m_bitmap;
+    // The last file read; its storage is reused by the next load.
+    std::vector<std::uint8_t> m_file_bytes;
 };
 
 }

@@ -57,10 +57,24 @@ void TBitmap::SetTransparentMode(TTransparentMode mode)
     Changed();
 }
 
+namespace {
+
+// No picture the reader takes needs a bigger file: at most four bytes for each
+// pixel (a one-pixel row is padded to four), headers, masks and colour table.
+constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixels * 4 + 64 * 1024;
+
+}
+
 void TBitmap::LoadFromFile(const std::string& fileName)
 {
-    auto bytes = Core::ReadFileBytes(fileName);
-    LoadFromBytes(bytes);
+    std::vector<std::uint8_t> buffer;
+    LoadFromFile(fileName, buffer);
+}
+
+void TBitmap::LoadFromFile(const std::string& fileName, std::vector<std::uint8_t>& buffer)
+{
+    Core::ReadFileBytes(fileName, kMaxBmpFileBytes, buffer);
+    LoadFromBytes(buffer);
 }
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> file)

@@ -47,6 +47,9 @@ public:
     // Replaces size and pixels only when the whole file was read; raises the
     // loader's EFOpenError, EReadError or EInvalidGraphic otherwise.
     void LoadFromFile(const std::string& fileName);
+    // The same, reading the file into `buffer`, whose storage a caller loading
+    // frame after frame keeps for the next load.
+    void LoadFromFile(const std::string& fileName, std::vector<std::uint8_t>& buffer);
     void LoadFromBytes(std::span<const std::uint8_t> file);
 
     // Called after pixels or transparency settings changed through this object.

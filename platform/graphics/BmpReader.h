@@ -17,7 +17,10 @@ struct BmpImage {
 };
 
 // Upper bound on width * height of a decoded image, checked before anything
-// is allocated, so a hostile header cannot ask for a huge buffer.
+// is allocated, so a hostile header cannot ask for a huge buffer. At four bytes
+// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels, plus the
+// colour table; the file itself is read before it, and TBitmap reads no file
+// bigger than a picture of the cap can need.
 inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 
 // Decodes a complete BMP file. An empty input is an empty image; pixel data cut

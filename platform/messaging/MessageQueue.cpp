@@ -51,7 +51,7 @@ std::size_t MessageQueue::dispatch_pending()
         m_dispatching.insert(m_dispatching.end(), std::make_move_iterator(m_queue.begin()),
                              std::make_move_iterator(m_queue.end()));
         m_queue.clear();
-        available = m_dispatching.size();
+        available = m_dispatching.size() - m_next;
     }
     std::size_t taken = 0;
     while (taken < available) {
@@ -77,16 +77,19 @@ std::size_t MessageQueue::dispatch_pending()
 std::size_t MessageQueue::size() const
 {
     std::lock_guard lock(m_mutex);
-    return m_queue.size() + m_dispatching.size();
+    return m_queue.size() + m_dispatching.size() - m_next;
 }
 
 std::optional<MessageQueue::Posted> MessageQueue::take_next()
 {
     std::lock_guard lock(m_mutex);
-    if (m_dispatching.empty())
+    if (m_next == m_dispatching.size())
         return std::nullopt;
-    Posted next = std::move(m_dispatching.front());
-    m_dispatching.pop_front();
+    Posted next = std::move(m_dispatching[m_next++]);
+    if (m_next == m_dispatching.size()) {
+        m_dispatching.clear();
+        m_next = 0;
+    }
     return next;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/messaging/Message.h"
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,9 +51,12 @@ private:
     int m_wake_fd;
     mutable std::mutex m_mutex;
     std::vector<Posted> m_queue;
-    // Taken out of m_queue but not dispatched yet. Shared by a dispatch and
-    // the nested ones its procedures run, which take from its front first.
-    std::deque<Posted> m_dispatching;
+    // Taken out of m_queue but not dispatched yet: the messages from
+    // m_next on. Shared by a dispatch and the nested ones its procedures run,
+    // which take from its front first. Emptied, it keeps its storage, so a
+    // steady stream of messages allocates nothing.
+    std::vector<Posted> m_dispatching;
+    std::size_t m_next = 0;
 };
 
 }

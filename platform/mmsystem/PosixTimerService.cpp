@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <sys/prctl.h>
 #include <system_error>
 #include <thread>
 
@@ -10,6 +11,8 @@ namespace MmSystem {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr unsigned long kTimerSlackNs = 1;
 
 // The first deadline of the schedule after `now`: a late wake-up fires once
 // and goes on from the future, instead of firing a burst for the missed ones.
@@ -28,9 +31,11 @@ Clock::time_point NextDeadline(Clock::time_point due, Clock::duration period, Cl
 // lets the thread finish on its own after this object is gone.
 class PosixTimerService::Event {
 public:
+    // The schedule starts now, on the caller's thread, not whenever the new
+    // thread first runs: that start-up time would delay every tick.
     Event(UINT id, UINT delay, LPTIMECALLBACK callback, DWORD_PTR user)
         : m_state(std::make_shared<State>())
-        , m_thread(Run, m_state, id, std::chrono::milliseconds(delay), callback, user)
+        , m_thread(Run, m_state, id, Clock::now(), std::chrono::milliseconds(delay), callback, user)
     {
     }
 
@@ -65,11 +70,14 @@ private:
         }
     };
 
-    static void Run(std::shared_ptr<State> state, UINT id, Clock::duration period, LPTIMECALLBACK callback,
-                    DWORD_PTR user)
+    static void Run(std::shared_ptr<State> state, UINT id, Clock::time_point start, Clock::duration period,
+                    LPTIMECALLBACK callback, DWORD_PTR user)
     {
+        // Linux lets a sleeping thread wake up to 50 µs past its deadline so that
+        // wake-ups can be batched; a multimedia timer wants the deadline itself.
+        ::prctl(PR_SET_TIMERSLACK, kTimerSlackNs);
         // Deadlines count from the start, never from the last wake-up, so the period does not drift.
-        Clock::time_point due = Clock::now() + period;
+        Clock::time_point due = NextDeadline(start, period, Clock::now());
         while (state->wait_until(due)) {
             callback(id, 0, user, 0, 0);
             due = NextDeadline(due, period, Clock::now());

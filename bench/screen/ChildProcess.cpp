@@ -1,0 +1,105 @@
+#include "bench/screen/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace Bench {
+
+namespace {
+
+    std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The number after "Name:" in a /proc status file, or 0.
+    long StatusField(const std::string& status, const std::string& name)
+    {
+        const auto at = status.find("\n" + name + ":");
+        return at == std::string::npos ? 0 : std::stol(status.substr(at + name.size() + 2));
+    }
+
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int error = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + argv.at(0));
+}
+
+ChildProcess::~ChildProcess()
+{
+    using namespace std::chrono_literals;
+    ::kill(m_pid, SIGTERM);
+    for (int turn = 0; turn < 200; ++turn) {
+        if (::waitpid(m_pid, nullptr, WNOHANG) != 0)
+            return;
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+}
+
+bool ChildProcess::Running() const
+{
+    int status = 0;
+    return ::waitpid(m_pid, &status, WNOHANG) == 0;
+}
+
+std::chrono::milliseconds ChildProcess::CpuTime() const
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(m_pid) + "/stat");
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            user = std::stoll(field);
+        if (number == 15)
+            system = std::stoll(field);
+    }
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return std::chrono::milliseconds((user + system) * 1000 / ticks);
+}
+
+long ChildProcess::PeakRssKib() const
+{
+    return StatusField(ReadFile("/proc/" + std::to_string(m_pid) + "/status"), "VmHWM");
+}
+
+ChildProcess::Switches ChildProcess::ContextSwitches() const
+{
+    Switches switches;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/task")) {
+        switches.voluntary += StatusField(ReadFile(task.path() / "status"), "voluntary_ctxt_switches");
+        ++switches.threads;
+    }
+    return switches;
+}
+
+}

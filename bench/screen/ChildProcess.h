@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace Bench {
+
+// A program started for measuring, its output thrown away; killed (SIGTERM,
+// then SIGKILL) when the object goes. The figures are read from /proc while
+// it runs.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    bool Running() const;
+    // User + system time of all its threads so far, from /proc/PID/stat.
+    std::chrono::milliseconds CpuTime() const;
+    // Peak resident set (VmHWM), in KiB.
+    long PeakRssKib() const;
+    // Voluntary context switches of all its threads so far, and how many threads there are.
+    struct Switches {
+        long voluntary = 0;
+        int threads = 0;
+    };
+    Switches ContextSwitches() const;
+
+private:
+    pid_t m_pid = -1;
+};
+
+}

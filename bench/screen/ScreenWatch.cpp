@@ -1,0 +1,265 @@
+// The running program under the X server beside the players a user would pick
+// instead, on the same frames: CPU time, peak memory, start-up to the window
+// shown, and the intervals at which new frames reach the screen, from
+// screenshots of the window's rectangle about every millisecond. Then the
+// program alone with its timer stopped: context switches while it sits idle.
+//
+// Usage: screen_watch --player=DIR/frameplayer [--seconds=10] [--runs=N] [--quick] [--table=FILE]
+// The frames are the 효과2 folder beside the player.
+
+#include "bench/common/Options.h"
+#include "bench/common/ResultTable.h"
+#include "bench/common/Stats.h"
+#include "bench/screen/ChildProcess.h"
+#include "bench/screen/RegionGrabber.h"
+#include "bench/screen/XScreen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bench::XScreen;
+using Clock = XScreen::Clock;
+
+struct Player {
+    std::string name;
+    std::vector<std::string> argv;
+    bool pressEnter; // frameplayer waits for its button
+};
+
+struct Playback {
+    double startupMs = 0;
+    double cpuMs = 0;
+    double rssMib = 0;
+    std::vector<double> intervalsMs; // between frames reaching the screen
+    int merged = 0; // changes too close to the last to be a new frame
+};
+
+double Millis(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// Changes closer than this to the last frame are one frame drawn in parts.
+constexpr auto kSameFrame = 50ms;
+
+std::vector<Clock::time_point> WatchChanges(Bench::RegionGrabber& grabber, std::chrono::seconds seconds)
+{
+    std::vector<Clock::time_point> changes;
+    const Clock::time_point end = Clock::now() + seconds;
+    std::vector<double> grabs;
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        const bool changed = grabber.GrabChanged();
+        const Clock::time_point grabbed = Clock::now();
+        grabs.push_back(Millis(grabbed - now));
+        // The reply's arrival: a grab waits in the server behind whatever the
+        // player is drawing, and the change is on the screen by the time it is served.
+        if (changed)
+            changes.push_back(grabbed);
+        std::this_thread::sleep_for(1ms);
+    }
+    if (std::getenv("SCREEN_WATCH_VERBOSE"))
+        std::cerr << "grab p50 " << Bench::Percentile(grabs, 0.5) << " ms, p99 " << Bench::Percentile(grabs, 0.99)
+                  << " ms, " << grabs.size() << " grabs\n";
+    return changes;
+}
+
+void Intervals(const std::vector<Clock::time_point>& changes, Playback& playback)
+{
+    std::optional<Clock::time_point> last;
+    for (Clock::time_point change : changes) {
+        if (last && change - *last < kSameFrame) {
+            ++playback.merged;
+            continue;
+        }
+        if (last)
+            playback.intervalsMs.push_back(Millis(change - *last));
+        last = change;
+    }
+}
+
+Playback WatchPlayback(XScreen& screen, const Player& player, std::chrono::seconds seconds)
+{
+    Playback playback;
+    screen.Drain();
+    const Clock::time_point start = Clock::now();
+    Bench::ChildProcess child(player.argv);
+    const auto mapped = screen.WaitForMap(20s);
+    if (!mapped)
+        throw std::runtime_error(player.name + " showed no window");
+    playback.startupMs = Millis(mapped->when - start);
+    std::this_thread::sleep_for(300ms); // its first picture
+    Bench::RegionGrabber grabber(screen.display(), mapped->window);
+    grabber.GrabChanged();
+    if (player.pressEnter) {
+        // The button draws itself pressed at once and released 150 ms later;
+        // the first frame comes a whole period after the press.
+        screen.PressEnter(mapped->window);
+        std::this_thread::sleep_for(175ms);
+        grabber.GrabChanged();
+    }
+    Intervals(WatchChanges(grabber, seconds), playback);
+    if (!child.Running())
+        throw std::runtime_error(player.name + " ended early");
+    if (std::getenv("SCREEN_WATCH_VERBOSE")) {
+        std::cerr << player.name << ":";
+        for (double interval : playback.intervalsMs)
+            std::cerr << ' ' << Bench::Fixed(interval, 1);
+        std::cerr << " (" << playback.merged << " merged)\n";
+    }
+    playback.cpuMs = double(child.CpuTime().count());
+    playback.rssMib = double(child.PeakRssKib()) / 1024;
+    return playback;
+}
+
+struct Idle {
+    double switches = 0;
+    double threads = 0;
+};
+
+Idle WatchIdle(XScreen& screen, const Player& player, std::chrono::seconds seconds)
+{
+    screen.Drain();
+    Bench::ChildProcess child(player.argv);
+    if (!screen.WaitForMap(20s))
+        throw std::runtime_error(player.name + " showed no window");
+    std::this_thread::sleep_for(1s); // done starting up
+    const auto before = child.ContextSwitches();
+    std::this_thread::sleep_for(seconds);
+    const auto after = child.ContextSwitches();
+    return { double(after.voluntary - before.voluntary), double(after.threads) };
+}
+
+using Runs = std::vector<std::map<std::string, Playback>>;
+
+double MedianOf(const Runs& runs, const std::function<double(const std::map<std::string, Playback>&)>& pick)
+{
+    std::vector<double> values;
+    for (const auto& run : runs)
+        values.push_back(pick(run));
+    return Bench::Median(values);
+}
+
+// "mpv 900 ms (0.07x); feh 120 ms (0.50x)": each peer's median and the median
+// of frameplayer's figure over the peer's, taken within each run.
+std::string Peers(const Runs& runs, const std::vector<Player>& players, double Playback::*field, int decimals,
+    const std::string& unit, bool& lessThanAll)
+{
+    std::string text;
+    for (const Player& peer : players) {
+        if (peer.name == "frameplayer")
+            continue;
+        const double value = MedianOf(runs, [&](const auto& run) { return run.at(peer.name).*field; });
+        const double ratio
+            = MedianOf(runs, [&](const auto& run) { return run.at("frameplayer").*field / run.at(peer.name).*field; });
+        lessThanAll = lessThanAll && ratio < 1;
+        text += (text.empty() ? "" : "; ") + peer.name + " " + Bench::Fixed(value, decimals) + " " + unit + " ("
+            + Bench::Ratio(ratio) + ")";
+    }
+    return text;
+}
+
+std::string Period(const Playback& playback)
+{
+    return Bench::Fixed(Bench::Mean(playback.intervalsMs), 1) + " ± "
+        + Bench::Fixed(Bench::StdDev(playback.intervalsMs), 2) + " ms";
+}
+
+void AddPlaybackRows(Bench::ResultTable& table, const Runs& runs, const std::vector<Player>& players)
+{
+    auto ours = [&](double Playback::*field) {
+        return MedianOf(runs, [&](const auto& run) { return run.at("frameplayer").*field; });
+    };
+    bool less = true;
+    std::string peers = Peers(runs, players, &Playback::cpuMs, 0, "ms", less);
+    table.Add({ "4", "Xvfb, 50 frames at 200 ms for 10 s: CPU time (user + sys)",
+        Bench::Fixed(ours(&Playback::cpuMs), 0) + " ms", peers, "less than both", Bench::MetIf(less), {} });
+    less = true;
+    peers = Peers(runs, players, &Playback::rssMib, 1, "MiB", less);
+    table.Add({ "4", "peak memory (VmHWM)", Bench::Fixed(ours(&Playback::rssMib), 1) + " MiB", peers, "less than both",
+        Bench::MetIf(less), {} });
+    less = true;
+    peers = Peers(runs, players, &Playback::startupMs, 1, "ms", less);
+    const double startup = ours(&Playback::startupMs);
+    table.Add({ "4", "start to window shown (MapNotify)", Bench::Fixed(startup, 1) + " ms", peers, "< 40 ms",
+        Bench::MetIf(startup < 40), {} });
+    // The run whose spread is the median one stands for all.
+    std::vector<std::pair<double, const std::map<std::string, Playback>*>> bySpread;
+    for (const auto& run : runs)
+        bySpread.emplace_back(Bench::StdDev(run.at("frameplayer").intervalsMs), &run);
+    std::sort(bySpread.begin(), bySpread.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto& median = *bySpread[bySpread.size() / 2].second;
+    const Playback& player = median.at("frameplayer");
+    std::string others;
+    for (const Player& peer : players)
+        if (peer.name != "frameplayer")
+            others += (others.empty() ? "" : "; ") + peer.name + " " + Period(median.at(peer.name));
+    const double mean = Bench::Mean(player.intervalsMs);
+    table.Add({ "4", "on-screen frame period, mean ± sd (run with the median sd)", Period(player), others,
+        "200.0 ms, sd ≤ 1 ms",
+        Bench::MetIf(mean >= 199.95 && mean < 200.05 && bySpread[bySpread.size() / 2].first <= 1),
+        std::to_string(player.intervalsMs.size() + 1) + " frames seen" });
+}
+
+std::vector<Player> Players(const std::filesystem::path& frameplayer)
+{
+    const std::string frames = (frameplayer.parent_path() / "효과2").string();
+    return {
+        { "frameplayer", { frameplayer.string() }, true },
+        { "mpv", { "mpv", "--mf-fps=5", "--loop-file=inf", "mf://" + frames + "/*.bmp" }, false },
+        { "feh", { "feh", "-D", "0.2", frames }, false },
+    };
+}
+
+std::string Flag(const Bench::Options& options, const std::string& name, const std::string& fallback)
+{
+    for (const std::string& arg : options.rest)
+        if (arg.starts_with("--" + name + "="))
+            return arg.substr(name.size() + 3);
+    if (fallback.empty())
+        throw std::invalid_argument("--" + name + "= is needed");
+    return fallback;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        const Bench::Options options = Bench::Options::Parse(argc, argv);
+        const std::filesystem::path player = std::filesystem::absolute(Flag(options, "player", ""));
+        const std::chrono::seconds seconds(std::stoi(Flag(options, "seconds", options.quick ? "3" : "10")));
+        const std::vector<Player> players = Players(player);
+        XScreen screen;
+        Runs runs;
+        std::vector<double> switches, threads;
+        for (int run = 0; run < options.runs; ++run) {
+            std::cerr << "screen_watch: run " << run + 1 << " of " << options.runs << '\n';
+            std::map<std::string, Playback> playbacks;
+            for (const Player& each : players)
+                playbacks[each.name] = WatchPlayback(screen, each, seconds);
+            runs.push_back(std::move(playbacks));
+            const Idle idle = WatchIdle(screen, players.front(), seconds);
+            switches.push_back(idle.switches);
+            threads.push_back(idle.threads);
+        }
+        Bench::ResultTable table;
+        AddPlaybackRows(table, runs, players);
+        const double idle = Bench::Median(switches);
+        table.Add(
+            { "5", "Idle, timer stopped: voluntary context switches over " + std::to_string(seconds.count()) + " s",
+                Bench::Fixed(idle, 0), "all " + Bench::Fixed(Bench::Median(threads), 0) + " threads counted", "0",
+                Bench::MetIf(idle == 0), {} });
+        table.Publish(options.table);
+    } catch (const std::exception& error) {
+        std::cerr << "screen_watch: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

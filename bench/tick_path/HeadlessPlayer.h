@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Unit1.h"
+#include "platform/forms/Application.h"
+#include "tests/support/FakeTimerService.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Screen {
+class HeadlessBackend;
+}
+
+namespace Bench {
+
+// The program on the headless screen and the fake timer service, standing in
+// a temporary folder of its own with the suite's frames, playing.
+class HeadlessPlayer {
+public:
+    static constexpr int kFrames = 50;
+
+    HeadlessPlayer();
+    ~HeadlessPlayer();
+    HeadlessPlayer(const HeadlessPlayer&) = delete;
+    HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
+
+    // One period of the timer: the service fires, the loop dispatches the
+    // tick and the form's handler shows the next frame. After the last frame
+    // the button is pressed again, so every tick shows a frame.
+    void Tick();
+    TForm1& Form() { return *Form1; }
+    std::string FramePath(int number) const;
+
+private:
+    void PressStart();
+
+    Testing::FakeTimerService m_service;
+    MmSystem::UINT m_event = 0;
+    Forms::ScopedApplication m_app;
+    Screen::HeadlessBackend* m_screen = nullptr;
+    std::filesystem::path m_folder;
+};
+
+}

@@ -1,0 +1,327 @@
+#include "tests/app/PlayerFixture.h"
+
+#include "platform/core/FileRoutines.h"
+#include "platform/core/StreamErrors.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Picture.h"
+#include "platform/graphics/BmpReader.h"
+#include "platform/graphics/BmpWriter.h"
+#include "tests/support/HangWatchdog.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Graphics;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kTickLimit = 20s;
+
+// The process's peak resident memory, from /proc/self/status.
+std::size_t PeakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    std::size_t kb = 0;
+    while (status >> key)
+        if (key == "VmHWM:")
+            status >> kb;
+    return kb;
+}
+
+// The file and info headers of a 24-bit picture of that size, without pixels.
+std::vector<std::uint8_t> HeaderClaiming(std::int32_t width, std::int32_t height)
+{
+    std::vector<std::uint8_t> bytes(54, 0);
+    auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return bytes;
+}
+
+std::vector<TColor> Filled(TColor colour) { return std::vector<TColor>(128 * 80, colour); }
+
+class HostileFrames : public PlayerFixture {
+protected:
+    void SetUp() override
+    {
+        CreateMainForm();
+        Form1->Show();
+        Press();
+    }
+
+    TColor Shown() { return Form1->Image1->Picture()->Bitmap()->Pixel(0, 0); }
+    std::string OpenError(int number) { return "Cannot open file " + FramePath(number).string() + "."; }
+
+    // Ticks that may block on a hostile file fail the test instead of hanging it.
+    void GuardedTicks(int count)
+    {
+        Testing::HangWatchdog watchdog("ticks over a hostile frame", kTickLimit);
+        for (int i = 0; i < count; ++i)
+            Tick();
+    }
+};
+
+struct NotAFrame {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+};
+
+const NotAFrame NotFrames[] = {
+    { "fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); } },
+    { "directory", [](const auto& path) { std::filesystem::create_directory(path); } },
+    { "dangling_symlink", [](const auto& path) { std::filesystem::create_symlink(path.string() + ".gone", path); } },
+    { "symlink_to_fifo",
+        [](const auto& path) {
+            ASSERT_EQ(::mkfifo((path.string() + ".fifo").c_str(), 0644), 0);
+            std::filesystem::create_symlink(path.string() + ".fifo", path);
+        } },
+    // Reading it would never end.
+    { "symlink_to_a_device", [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); } },
+};
+
+class NotAFrameFile : public HostileFrames, public testing::WithParamInterface<NotAFrame> { };
+
+}
+
+TEST_P(NotAFrameFile, IsPassedOverWithoutBlockingAndPlaybackWaitsForTheRealFrame)
+{
+    GetParam().make(FramePath(1));
+    const int repaints = Window().repaints();
+    GuardedTicks(3);
+    EXPECT_EQ(Form1->GetFrameNumber(), 1);
+    EXPECT_EQ(Window().repaints(), repaints);
+    EXPECT_TRUE(Boxes().empty());
+
+    std::filesystem::remove(FramePath(1));
+    WriteFrame(1, 128, 80, Filled(clWhite));
+    Tick();
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(Shown(), clWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, NotAFrameFile, testing::ValuesIn(NotFrames),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the existence test lets through but the load cannot open: the loader
+// refuses without blocking, with the file's name.
+TEST_F(HostileFrames, TheLoaderRefusesWhatIsNoLongerAFileThere)
+{
+    const std::string path = FramePath(1).string();
+    auto expectOpenError = [&](const char* what) {
+        Testing::HangWatchdog watchdog(what, kTickLimit);
+        try {
+            Core::ReadFileBytes(path, 1 << 20);
+            ADD_FAILURE() << what << ": read";
+        } catch (const Core::EFOpenError& error) {
+            EXPECT_EQ(error.Message(), "Cannot open file " + path) << what;
+        }
+    };
+    expectOpenError("a file that is gone");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    expectOpenError("a FIFO");
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    expectOpenError("a directory");
+}
+
+TEST_F(HostileFrames, TheLoaderReadsNothingOfAFileOverItsLimit)
+{
+    WriteFrameBytes(1, std::vector<std::uint8_t>(100, 7));
+    EXPECT_EQ(Core::ReadFileBytes(FramePath(1).string(), 100), std::vector<std::uint8_t>(100, 7));
+    EXPECT_THROW(Core::ReadFileBytes(FramePath(1).string(), 99), Core::EReadError);
+}
+
+// A second thread keeps deleting frame 1, putting a FIFO in its place,
+// rewriting it in place in small pieces and renaming a new one over it, while
+// the handler plays it: every tick shows a frame, finds none, or reports a
+// clear error, and none blocks.
+TEST_F(HostileFrames, AFrameChangingUnderneathTheHandlerNeverBreaksPlayback)
+{
+    const std::string path = FramePath(1).string();
+    const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
+    std::atomic<bool> stop { false };
+    std::thread changer([&] {
+        const std::string fresh = path + ".new";
+        while (!stop.load()) {
+            std::ofstream(fresh, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size()));
+            std::filesystem::rename(fresh, path);
+            std::this_thread::sleep_for(100us);
+            std::filesystem::remove(path);
+            ::mkfifo(path.c_str(), 0644);
+            std::this_thread::sleep_for(100us);
+            std::filesystem::remove(path);
+            std::ofstream inPlace(path, std::ios::binary);
+            for (std::size_t done = 0; done < whole.size(); done += 7001) {
+                inPlace.write(reinterpret_cast<const char*>(whole.data() + done), std::streamsize(std::min<std::size_t>(7001, whole.size() - done)));
+                inPlace.flush();
+            }
+        }
+    });
+    int shown = 0;
+    {
+        Testing::HangWatchdog watchdog("playback over a changing frame", 60s);
+        for (int tick = 0; tick < 1500; ++tick) {
+            Tick();
+            if (Form1->GetFrameNumber() == 2) {
+                ++shown;
+                Press();
+            }
+        }
+        stop.store(true);
+        changer.join();
+    }
+    EXPECT_GT(shown, 0);
+    const std::set<std::string> clear = { OpenError(1), "Stream read error." };
+    for (const auto& box : Boxes())
+        EXPECT_TRUE(clear.contains(box.text)) << box.text;
+}
+
+// CI runs as root, who may read anything: the check runs in a child that has
+// given up root. Exit codes: 0 as expected, 1 no box, 2 another text, 3 the
+// frame was taken, 4 the privileges stayed.
+TEST_F(HostileFrames, AFrameWithoutReadPermissionIsReportedAsNotOpenable)
+{
+    WriteFrame(1, 128, 80, Filled(clWhite));
+    std::filesystem::permissions(FramePath(1), std::filesystem::perms::none);
+    auto check = [&]() -> int {
+        Tick();
+        if (Boxes().empty())
+            return 1;
+        if (Boxes().back().text != OpenError(1))
+            return 2;
+        return Form1->GetFrameNumber() == 1 ? 0 : 3;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0 || ::access(FramePath(1).c_str(), R_OK) == 0)
+            ::_exit(4);
+        ::_exit(check());
+    }
+    Testing::HangWatchdog watchdog("the unprivileged child", kTickLimit);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+struct HugeFrame {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    std::uintmax_t fileSize; // 0: the header alone; else a sparse file of that size
+    const char* text;
+};
+
+const HugeFrame HugeFrames[] = {
+    { "header_65536_by_65536", 65536, 65536, 0, "Bitmap image is not valid." },
+    { "header_3000000_by_2000000", 3000000, 2000000, 0, "Bitmap image is not valid." },
+    { "header_3000000_by_2000000_top_down", 3000000, -2000000, 0, "Bitmap image is not valid." },
+    { "header_one_row_past_the_cap", 8192, std::int32_t(kMaxBmpPixels / 8192 + 1), 0, "Bitmap image is not valid." },
+    // Files larger than any picture the reader takes are refused before they are read.
+    { "file_of_1_GiB", 128, 80, std::uintmax_t(1) << 30, "Stream read error." },
+    { "file_of_64_GiB", 128, 80, std::uintmax_t(64) << 30, "Stream read error." },
+};
+
+class HugeFrameFile : public HostileFrames, public testing::WithParamInterface<HugeFrame> { };
+
+TEST_P(HugeFrameFile, IsAClearErrorWithoutAHugeAllocation)
+{
+    WriteFrameBytes(1, HeaderClaiming(GetParam().width, GetParam().height));
+    if (GetParam().fileSize != 0)
+        std::filesystem::resize_file(FramePath(1), GetParam().fileSize);
+    const std::size_t peak = PeakResidentKb();
+    GuardedTicks(1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, GetParam().text);
+    EXPECT_EQ(Form1->GetFrameNumber(), 1);
+    EXPECT_LT(PeakResidentKb(), peak + 64 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, HugeFrameFile, testing::ValuesIn(HugeFrames),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A frame caught while it is being written: a short picture (its missing rows
+// black) or a clear error, and once it is whole the next tick shows it whole.
+TEST_F(HostileFrames, AFrameCaughtHalfWrittenIsShortOrAnErrorAndWholeOnceWritten)
+{
+    const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
+    const std::size_t stride = 128 * 3;
+    struct Cut {
+        std::size_t bytes;
+        const char* text; // nullptr: shown as far as it goes
+    } cuts[] = {
+        { 1, "Stream read error." },
+        { 13, "Stream read error." },
+        { 30, "Stream read error." },
+        { 54, nullptr },
+        { 54 + stride * 40 + 100, nullptr },
+        { whole.size() - 1, nullptr },
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.bytes);
+        const std::size_t boxes = Boxes().size();
+        WriteFrameBytes(1, { whole.begin(), whole.begin() + std::ptrdiff_t(cut.bytes) });
+        Tick();
+        if (cut.text) {
+            ASSERT_EQ(Boxes().size(), boxes + 1);
+            EXPECT_EQ(Boxes().back().text, cut.text);
+            EXPECT_EQ(Form1->GetFrameNumber(), 1);
+        } else {
+            EXPECT_EQ(Boxes().size(), boxes);
+            EXPECT_EQ(Form1->GetFrameNumber(), 2);
+            // Bottom-up: the pixels written are the bottom ones, the rest is black.
+            const TBitmap& shown = *Form1->Image1->Picture()->Bitmap();
+            for (auto [x, y] : { std::pair { 0, 79 }, { 127, 79 }, { 0, 40 }, { 0, 0 }, { 127, 0 } }) {
+                const bool written = 54 + std::size_t(79 - y) * stride + 3 * std::size_t(x + 1) <= cut.bytes;
+                EXPECT_EQ(shown.Pixel(x, y), written ? clWhite : clBlack) << x << "," << y;
+            }
+            Press();
+        }
+        WriteFrameBytes(1, whole);
+        Tick();
+        EXPECT_EQ(Form1->GetFrameNumber(), 2);
+        EXPECT_EQ(Shown(), clWhite);
+        EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Pixel(127, 0), clWhite);
+        Press();
+    }
+}
+
+TEST_F(HostileFrames, FrameOneThousandIsReadFromItsFourDigitName)
+{
+    auto colour = [](int n) { return RGB(std::uint8_t(n % 256), std::uint8_t(n / 256), 200); };
+    for (int n = 1; n <= 1000; ++n)
+        WriteFrame(n, 1, 1, { colour(n) });
+    // What a name cut to three digits would find instead.
+    WriteFrameBytes(0, EncodeBmp24(1, 1, std::vector<TColor> { clFuchsia }));
+    GuardedTicks(999);
+    EXPECT_EQ(Shown(), colour(999));
+    Tick();
+    EXPECT_EQ(Shown(), colour(1000));
+    EXPECT_EQ(Form1->GetFrameNumber(), 1001);
+    Tick();
+    EXPECT_EQ(Form1->GetFrameNumber(), 1001);
+    EXPECT_TRUE(Boxes().empty());
+}
