@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace Graphics {
 
@@ -227,6 +232,8 @@ std::vector<TColor> ReadPalette(BmpByteReader& reader, const InfoHeader& info, s
 
 // One channel of a bit-field pixel, widened to 8 bits. An empty mask reads as
 // zero; masks may overlap or have holes, each channel is read on its own.
+// Channels up to 12 bits wide (all the usual ones) are looked up in a table
+// built once, so no pixel pays for a division; wider ones divide.
 class Channel {
 public:
     explicit Channel(std::uint32_t mask)
@@ -234,20 +241,31 @@ public:
         , m_shift(mask == 0 ? 0 : std::countr_zero(mask))
         , m_max(mask >> m_shift)
     {
+        if (m_max < m_table.size())
+            for (std::uint32_t value = 0; value <= m_max; ++value)
+                m_table[value] = Widen(value);
     }
 
     std::uint8_t operator()(std::uint32_t pixel) const
     {
-        if (m_max == 0)
-            return 0;
-        const std::uint64_t value = (pixel & m_mask) >> m_shift;
-        return std::uint8_t((value * 255 + m_max / 2) / m_max);
+        const std::uint32_t value = (pixel & m_mask) >> m_shift;
+        return m_max < m_table.size() ? m_table[value] : Widen(value);
     }
 
 private:
+    static constexpr int kTableBits = 12;
+
+    std::uint8_t Widen(std::uint32_t value) const
+    {
+        if (m_max == 0)
+            return 0;
+        return std::uint8_t((std::uint64_t(value) * 255 + m_max / 2) / m_max);
+    }
+
     std::uint32_t m_mask;
     int m_shift;
     std::uint64_t m_max;
+    std::array<std::uint8_t, std::size_t(1) << kTableBits> m_table{};
 };
 
 // Hands each stored row to decodeRow; a row cut short gets only the bytes that are there.
@@ -258,25 +276,105 @@ void ForEachRow(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, De
         decodeRow(reader.UpTo(stride), raster.Row(row));
 }
 
+// The colour of every index the depth can hold, black past the file's table,
+// so the pixel loop needs no bounds check.
+std::array<TColor, 256> IndexTable(const BmpRaster& raster, unsigned bits)
+{
+    std::array<TColor, 256> table{};
+    for (unsigned index = 0; index < (1u << bits); ++index)
+        table[index] = raster.Indexed(index);
+    return table;
+}
+
+// Pixels are packed from the top bit of each byte down. With the depth known
+// at compile time the divisions below are shifts.
+template <unsigned Bits>
+void UnpackIndexed(const std::uint8_t* in, TColor* out, std::size_t count, const std::array<TColor, 256>& table)
+{
+    constexpr unsigned perByte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    for (std::size_t x = 0; x < count; ++x) {
+        const unsigned shift = 8 - Bits * unsigned(x % perByte + 1);
+        out[x] = table[(in[x / perByte] >> shift) & mask];
+    }
+}
+
 void DecodeIndexed(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, unsigned bits)
 {
-    const std::size_t perByte = 8 / bits;
-    const unsigned mask = (1u << bits) - 1;
+    const std::array<TColor, 256> table = IndexTable(raster, bits);
+    const auto unpack = bits == 1 ? UnpackIndexed<1>
+        : bits == 2               ? UnpackIndexed<2>
+        : bits == 4               ? UnpackIndexed<4>
+                                  : UnpackIndexed<8>;
     ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        const std::size_t count = std::min(out.size(), bytes.size() * perByte);
-        for (std::size_t x = 0; x < count; ++x) {
-            const unsigned shift = 8 - bits * unsigned(x % perByte + 1);
-            out[x] = raster.Indexed((bytes[x / perByte] >> shift) & mask);
-        }
+        unpack(bytes.data(), out.data(), std::min(out.size(), bytes.size() * (8 / bits)), table);
     });
+}
+
+// The portable loop, and the tail of the shuffled one.
+void ConvertBgr24Bytewise(const std::uint8_t* in, TColor* out, std::size_t count)
+{
+    for (std::size_t x = 0; x < count; ++x, in += 3)
+        out[x] = TColor(in[2]) | TColor(in[1]) << 8 | TColor(in[0]) << 16;
+}
+
+#if defined(__x86_64__)
+// Four pixels a step: one byte shuffle spreads 12 bytes over 16 and puts red
+// first. The 16-byte load stays within the 18 bytes of the next six pixels.
+// The x86-64 baseline lacks the shuffle, so the caller checks for it first.
+__attribute__((target("ssse3"))) void ConvertBgr24Shuffled(const std::uint8_t* in, TColor* out, std::size_t count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    std::size_t x = 0;
+    for (; x + 6 <= count; x += 4, in += 12) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(bytes, order));
+    }
+    ConvertBgr24Bytewise(in, out + x, count - x);
+}
+#endif
+
+void ConvertBgr24(const std::uint8_t* in, TColor* out, std::size_t count)
+{
+#if defined(__x86_64__)
+    static const bool canShuffle = __builtin_cpu_supports("ssse3");
+    if (canShuffle)
+        return ConvertBgr24Shuffled(in, out, count);
+#endif
+    ConvertBgr24Bytewise(in, out, count);
+}
+
+// Whole words, so the compiler swaps the channels in vector registers. They
+// are read in the machine's byte order, which has to be the file's.
+void ConvertBgrx32(const std::uint8_t* in, TColor* out, std::size_t count)
+{
+    static_assert(std::endian::native == std::endian::little);
+    for (std::size_t x = 0; x < count; ++x, in += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, in, 4);
+        out[x] = (word >> 16 & 0xFF) | (word & 0xFF00) | (word & 0xFF) << 16;
+    }
 }
 
 void DecodeRgb24(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
 {
     ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        const std::size_t count = std::min(out.size(), bytes.size() / 3);
-        for (std::size_t x = 0; x < count; ++x)
-            out[x] = RGB(bytes[3 * x + 2], bytes[3 * x + 1], bytes[3 * x]);
+        ConvertBgr24(bytes.data(), out.data(), std::min(out.size(), bytes.size() / 3));
+    });
+}
+
+// 32-bit pixels with the usual 8-8-8 masks (the uncompressed default, and
+// nearly every bit-field file): widening is the identity, so the channels
+// only swap places.
+bool IsPlain32(unsigned bits, const Masks& masks)
+{
+    return bits == 32 && masks == Masks{0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+void DecodePlain32(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
+{
+    ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
+        ConvertBgrx32(bytes.data(), out.data(), std::min(out.size(), bytes.size() / 4));
     });
 }
 
@@ -287,10 +385,11 @@ void DecodeMasked(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, 
     const std::size_t size = bits / 8;
     ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
         const std::size_t count = std::min(out.size(), bytes.size() / size);
-        for (std::size_t x = 0; x < count; ++x) {
-            std::uint32_t pixel = 0;
-            for (std::size_t i = size; i-- > 0;)
-                pixel = pixel << 8 | bytes[x * size + i];
+        const std::uint8_t* in = bytes.data();
+        for (std::size_t x = 0; x < count; ++x, in += size) {
+            std::uint32_t pixel = std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8;
+            if (size == 4)
+                pixel |= std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
             out[x] = RGB(red(pixel), green(pixel), blue(pixel));
         }
     });
@@ -307,6 +406,8 @@ void DecodePixels(BmpByteReader& reader, BmpRaster& raster, const InfoHeader& in
         DecodeIndexed(reader, raster, stride, info.bits);
     else if (info.bits == 24)
         DecodeRgb24(reader, raster, stride);
+    else if (IsPlain32(info.bits, masks))
+        DecodePlain32(reader, raster, stride);
     else
         DecodeMasked(reader, raster, stride, info.bits, masks);
 }
