@@ -2,6 +2,7 @@
 
 #include "platform/graphics/BmpWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -12,9 +13,10 @@ PlayerFixture::PlayerFixture()
     auto backend = std::make_unique<Screen::HeadlessBackend>();
     headless = backend.get();
     app->SetBackend(std::move(backend));
-    folder = std::filesystem::temp_directory_path()
-        / ("frameplayer-test-" + std::to_string(::getpid()) + "-"
-            + testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a "/", which must not become a subfolder.
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    folder = std::filesystem::temp_directory_path() / ("frameplayer-test-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "효과2");
     app->SetExeName((folder / "Frameplayer.bin").string());
