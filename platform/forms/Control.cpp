@@ -14,6 +14,7 @@ TControl::~TControl() { SetParent(nullptr); }
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
+    Invalidate(); // where it was
     m_left = left;
     m_top = top;
     m_width = width;
@@ -35,13 +36,15 @@ void TControl::SetParent(TForm* parent)
 void TControl::Invalidate()
 {
     if (m_parent)
-        m_parent->Invalidate();
+        m_parent->Invalidate({m_left, m_top, m_width, m_height});
 }
 
 void TControl::Refresh()
 {
-    if (m_parent)
-        m_parent->Repaint();
+    if (!m_parent)
+        return;
+    Invalidate();
+    m_parent->Update();
 }
 
 bool TControl::SetStoredProperty(const std::string& name, const PropertyValue& value,

@@ -8,6 +8,7 @@ class TBitmap;
 
 namespace Screen {
 class WindowPeer;
+struct Bounds;
 }
 
 namespace Forms {
@@ -29,13 +30,13 @@ public:
     TForm* Parent() const { return m_parent; }
     void SetParent(TForm* parent);
 
-    // Marks the control's form for repainting.
+    // Marks the control's place on its form for repainting.
     void Invalidate();
-    // Repaints the control's form at once.
+    // Repaints the control's place on its form at once.
     void Refresh();
 
-    // Draws the control into its form's client area.
-    virtual void Paint(Graphics::TBitmap&) {}
+    // Draws the part of the control inside `clip` into its form's client area.
+    virtual void Paint(Graphics::TBitmap&, const Screen::Bounds&) {}
     // Controls drawn by the window system make and drop their peers here.
     virtual void CreatePeer(Screen::WindowPeer&) {}
     virtual void DestroyPeer() {}

@@ -89,12 +89,22 @@ void TForm::Invalidate()
         m_window->invalidate();
 }
 
+void TForm::Invalidate(const Screen::Bounds& area)
+{
+    if (m_window)
+        m_window->invalidate(area);
+}
+
+void TForm::Update()
+{
+    if (m_window)
+        m_window->update();
+}
+
 void TForm::Repaint()
 {
-    if (!m_window)
-        return;
-    m_window->invalidate();
-    m_window->update();
+    Invalidate();
+    Update();
 }
 
 void TForm::InsertControl(TControl& control)
@@ -119,13 +129,14 @@ void TForm::destroy_window()
     m_window.reset();
 }
 
-void TForm::paint_client(Graphics::TBitmap& target)
+void TForm::paint_client(Graphics::TBitmap& target, const Screen::Bounds& area)
 {
-    std::fill(target.ScanLine(0).begin(), target.ScanLine(0).end(), Graphics::ColorToRGB(m_color));
-    for (int y = 1; y < target.Height(); ++y)
-        std::ranges::copy(target.ScanLine(0), target.ScanLine(y).begin());
+    const Screen::Bounds clip = Screen::Intersection(area, {0, 0, target.Width(), target.Height()});
+    const Graphics::TColor color = Graphics::ColorToRGB(m_color);
+    for (int y = clip.top; y < clip.top + clip.height; ++y)
+        std::ranges::fill(target.ScanLine(y).subspan(std::size_t(clip.left), std::size_t(clip.width)), color);
     for (auto* control : m_controls)
-        control->Paint(target);
+        control->Paint(target, clip);
 }
 
 bool TForm::SetStoredProperty(const std::string& name, const PropertyValue& value, const PublishedTable& methods)

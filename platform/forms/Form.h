@@ -53,8 +53,12 @@ public:
     void Hide();
     // Closing the main form ends the application's message loop.
     void Close();
+    // Marks the whole client area, or a part of it, for painting later.
     void Invalidate();
+    void Invalidate(const Screen::Bounds& area);
     // Paints whatever is invalid before returning.
+    void Update();
+    // Invalidates everything and paints it before returning.
     void Repaint();
 
     void InsertControl(TControl& control);
@@ -64,7 +68,7 @@ public:
                            const PublishedTable& methods) override;
 
 private:
-    void paint_client(Graphics::TBitmap& target) override;
+    void paint_client(Graphics::TBitmap& target, const Screen::Bounds& area) override;
     void close_requested() override { Close(); }
     void destroy_window();
 

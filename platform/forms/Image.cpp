@@ -4,6 +4,7 @@
 #include "platform/forms/PropertyValue.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/screen/Bounds.h"
 
 #include <algorithm>
 
@@ -41,22 +42,22 @@ void TImage::SetTransparent(bool transparent)
     Invalidate();
 }
 
-void TImage::Paint(Graphics::TBitmap& target)
+void TImage::Paint(Graphics::TBitmap& target, const Screen::Bounds& clip)
 {
     if (m_picture->Empty())
         return;
     const Graphics::TBitmap& bitmap = *m_picture->Bitmap();
     const Graphics::TColor key = Graphics::ColorToRGB(bitmap.TransparentColor());
-    const int left = std::max(Left(), 0);
-    const int top = std::max(Top(), 0);
-    const int right = std::min({Left() + Width(), Left() + bitmap.Width(), target.Width()});
-    const int bottom = std::min({Top() + Height(), Top() + bitmap.Height(), target.Height()});
-    if (right <= left)
+    const Screen::Bounds shown{Left(), Top(), std::min(Width(), bitmap.Width()), std::min(Height(), bitmap.Height())};
+    const Screen::Bounds painted
+        = Screen::Intersection(Screen::Intersection(shown, clip), {0, 0, target.Width(), target.Height()});
+    if (painted.Empty())
         return;
-    const std::size_t width = std::size_t(right - left);
-    for (int y = top; y < bottom; ++y) {
-        const Graphics::TColor* in = bitmap.ScanLine(y - Top()).subspan(std::size_t(left - Left()), width).data();
-        Graphics::TColor* out = target.ScanLine(y).subspan(std::size_t(left), width).data();
+    const std::size_t width = std::size_t(painted.width);
+    for (int y = painted.top; y < painted.top + painted.height; ++y) {
+        const Graphics::TColor* in
+            = bitmap.ScanLine(y - Top()).subspan(std::size_t(painted.left - Left()), width).data();
+        Graphics::TColor* out = target.ScanLine(y).subspan(std::size_t(painted.left), width).data();
         if (!m_transparent) {
             std::copy(in, in + width, out);
             continue;

@@ -28,7 +28,7 @@ public:
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool transparent);
 
-    void Paint(Graphics::TBitmap& target) override;
+    void Paint(Graphics::TBitmap& target, const Screen::Bounds& clip) override;
     bool SetStoredProperty(const std::string& name, const PropertyValue& value,
                            const PublishedTable& methods) override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/messaging/EventLoop.h"
+#include "platform/screen/Bounds.h"
 
 #include <memory>
 #include <string>
@@ -12,20 +13,14 @@ class TBitmap;
 
 namespace Screen {
 
-struct Bounds {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // What a window asks of the form it shows.
 class WindowClient {
 public:
     virtual ~WindowClient() = default;
-    // Draws the whole client area into `target`, already sized to it; the
-    // window then copies it to the screen in one step.
-    virtual void paint_client(Graphics::TBitmap& target) = 0;
+    // Draws the client area within `area` into `target`, which is sized to the
+    // whole client area and keeps what was painted before everywhere else; the
+    // window then copies the area to the screen in one step.
+    virtual void paint_client(Graphics::TBitmap& target, const Bounds& area) = 0;
     // The user asked to close the window (title bar, window manager).
     virtual void close_requested() = 0;
 };
@@ -60,8 +55,11 @@ public:
                                                    ButtonClient& client) = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
-    // Marks the client area for repainting on a later pass of the event loop.
+    // Marks the whole client area, or a part of it, for repainting on a later
+    // pass of the event loop. A frame that changes only part of the window
+    // then costs only that part.
     virtual void invalidate() = 0;
+    virtual void invalidate(const Bounds& area) = 0;
     // Repaints whatever is marked before returning.
     virtual void update() = 0;
 };

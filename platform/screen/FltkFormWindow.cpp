@@ -19,6 +19,9 @@ namespace {
 // A TColor row is R, G, B, 0 in memory only on a little-endian machine.
 static_assert(std::endian::native == std::endian::little);
 
+// Damage of a part of the client area, beside the toolkit's own kinds.
+constexpr uchar kAreaDamage = FL_DAMAGE_USER1;
+
 Fl_Color ToFlColor(Graphics::TColor color)
 {
     const Graphics::TColor rgb = Graphics::ColorToRGB(color);
@@ -79,6 +82,11 @@ void FltkFormWindow::add_button(FltkButton& button)
     button.redraw();
 }
 
+void FltkFormWindow::invalidate(const Bounds& area)
+{
+    damage(kAreaDamage, area.left, area.top, area.width, area.height);
+}
+
 // Escape also lands here; only the window manager's close reaches the client.
 void FltkFormWindow::on_close(Fl_Widget* window, void*)
 {
@@ -95,14 +103,21 @@ void FltkFormWindow::draw()
     draw_children();
 }
 
+// The toolkit clips drawing to the damaged region; only its bounding box is
+// painted and sent to the server. A new size has nothing worth keeping.
 void FltkFormWindow::paint_client()
 {
+    const bool resized = m_frame.Width() != w() || m_frame.Height() != h();
     m_frame.SetSize(w(), h());
-    TrapErrors([this] { m_client.paint_client(m_frame); });
-    if (m_frame.Empty())
+    Bounds area{0, 0, w(), h()};
+    if (!resized)
+        fl_clip_box(0, 0, w(), h(), area.left, area.top, area.width, area.height);
+    if (area.Empty())
         return;
-    const auto* pixels = reinterpret_cast<const uchar*>(m_frame.ScanLine(0).data());
-    fl_draw_image(pixels, 0, 0, m_frame.Width(), m_frame.Height(), 4);
+    TrapErrors([this, &area] { m_client.paint_client(m_frame, area); });
+    const Graphics::TColor* first = m_frame.ScanLine(area.top).subspan(std::size_t(area.left)).data();
+    fl_draw_image(reinterpret_cast<const uchar*>(first), area.left, area.top, area.width, area.height, 4,
+                  m_frame.Width() * 4);
 }
 
 }

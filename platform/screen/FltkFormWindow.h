@@ -10,12 +10,14 @@ namespace Screen {
 
 class FltkButton;
 class WindowClient;
+struct Bounds;
 struct WindowSpec;
 
-// The toolkit window of a form. The client paints the whole client area into
-// one bitmap, which is copied to the back buffer with the buttons drawn over
-// it, so a frame reaches the screen in one step without flicker. The buttons
-// belong to their peers, not to this window.
+// The toolkit window of a form. The client paints into one bitmap of the
+// whole client area, kept between paints; the part to repaint is copied to the
+// back buffer with the buttons drawn over it, so a frame reaches the screen in
+// one step without flicker. The buttons belong to their peers, not to this
+// window.
 class FltkFormWindow final : public Fl_Double_Window {
 public:
     FltkFormWindow(const WindowSpec& spec, WindowClient& client);
@@ -24,6 +26,8 @@ public:
     FltkFormWindow& operator=(const FltkFormWindow&) = delete;
 
     void add_button(FltkButton& button);
+    // Marks a part of the client area for repainting.
+    void invalidate(const Bounds& area);
 
 protected:
     void draw() override;

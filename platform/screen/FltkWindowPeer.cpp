@@ -37,9 +37,13 @@ void FltkWindowPeer::invalidate()
     m_window->redraw();
 }
 
+void FltkWindowPeer::invalidate(const Bounds& area)
+{
+    m_window->invalidate(area);
+}
+
 void FltkWindowPeer::update()
 {
-    m_window->redraw();
     SyncWithServer();
     RaiseTrappedError();
 }

@@ -20,6 +20,7 @@ public:
     void show() override;
     void hide() override;
     void invalidate() override;
+    void invalidate(const Bounds& area) override;
     void update() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/screen/HeadlessBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Screen {
 
@@ -57,6 +58,7 @@ HeadlessBackend::Window::Window(HeadlessBackend& backend, const WindowSpec& spec
     , m_client(client)
 {
     m_screen.SetSize(spec.client.width, spec.client.height);
+    m_dirty = whole();
     m_backend.m_windows.push_back(this);
 }
 
@@ -74,12 +76,19 @@ void HeadlessBackend::Window::show()
     update();
 }
 
+void HeadlessBackend::Window::invalidate(const Bounds& area)
+{
+    m_dirty = Union(m_dirty, Intersection(area, whole()));
+}
+
+// Like a window system's update region, the parts marked are repainted as
+// the one rectangle that holds them all.
 void HeadlessBackend::Window::update()
 {
-    if (!m_visible || !m_dirty)
+    if (!m_visible || m_dirty.Empty())
         return;
-    m_dirty = false;
-    m_client.paint_client(m_screen);
+    m_last_repainted = std::exchange(m_dirty, Bounds{});
+    m_client.paint_client(m_screen, m_last_repainted);
     ++m_repaints;
 }
 

@@ -56,7 +56,8 @@ public:
                                            ButtonClient& client) override;
     void show() override;
     void hide() override { m_visible = false; }
-    void invalidate() override { m_dirty = true; }
+    void invalidate() override { invalidate(whole()); }
+    void invalidate(const Bounds& area) override;
     void update() override;
 
     const WindowSpec& spec() const { return m_spec; }
@@ -64,6 +65,8 @@ public:
     // What the screen shows of the client area after the last repaint.
     const Graphics::TBitmap& screen() const { return m_screen; }
     int repaints() const { return m_repaints; }
+    // The part of the client area the last repaint drew.
+    const Bounds& last_repainted() const { return m_last_repainted; }
     // Presses the button with that caption; false when there is none.
     bool press(const std::string& caption);
     void close() { m_client.close_requested(); }
@@ -71,13 +74,16 @@ public:
 private:
     class Button;
 
+    Bounds whole() const { return {0, 0, m_spec.client.width, m_spec.client.height}; }
+
     HeadlessBackend& m_backend;
     WindowSpec m_spec;
     WindowClient& m_client;
     Graphics::TBitmap m_screen;
     std::vector<Button*> m_buttons;
     bool m_visible = false;
-    bool m_dirty = true;
+    Bounds m_dirty;
+    Bounds m_last_repainted;
     int m_repaints = 0;
 };
 

@@ -51,14 +51,20 @@ WindowId FltkScreenTest::show(Screen::WindowPeer& window, const std::string& cap
 
 int FltkScreenTest::pattern_mismatches(const Screen::Bounds& bounds, const PatternClient& client) const
 {
+    return mismatches(bounds, [&client](int x, int y, Rgb seen) { return seen == client.expected(x, y); });
+}
+
+int FltkScreenTest::mismatches(const Screen::Bounds& bounds,
+                               const std::function<bool(int x, int y, Rgb seen)>& fits) const
+{
     // One pixel of screen all around the window.
     const RgbImage image = screen->grab(bounds.left - 1, bounds.top - 1, bounds.width + 2, bounds.height + 2);
     int mismatches = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const bool inside = x > 0 && y > 0 && x <= bounds.width && y <= bounds.height;
-            const Rgb wanted = inside ? client.expected(x - 1, y - 1) : kScreenBackground;
-            mismatches += image.at(x, y) == wanted ? 0 : 1;
+            const bool fine = inside ? fits(x - 1, y - 1, image.at(x, y)) : image.at(x, y) == kScreenBackground;
+            mismatches += fine ? 0 : 1;
         }
     }
     return mismatches;

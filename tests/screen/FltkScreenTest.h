@@ -34,6 +34,8 @@ protected:
     bool wait_for_pattern(const Screen::Bounds& bounds, const PatternClient& client);
     // Mismatching pixels between the screen and the client's pattern.
     int pattern_mismatches(const Screen::Bounds& bounds, const PatternClient& client) const;
+    // The same for any test of the pixels of the client area at `bounds`.
+    int mismatches(const Screen::Bounds& bounds, const std::function<bool(int x, int y, Rgb seen)>& fits) const;
 
     std::unique_ptr<Screen::FltkBackend> backend;
     std::unique_ptr<ScreenGrab> screen;

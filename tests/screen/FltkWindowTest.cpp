@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace ScreenTest {
 namespace {
@@ -64,6 +65,7 @@ TEST_F(FltkWindowTest, UpdatePutsTheNewPixelsOnScreenBeforeReturning)
 
     for (std::uint8_t shade : {0x90, 0xC0, 0x41}) {
         client.shade = shade;
+        window->invalidate();
         window->update();
         EXPECT_EQ(pattern_mismatches(bounds, client), 0) << "shade " << int(shade);
     }
@@ -80,8 +82,10 @@ TEST_F(FltkWindowTest, PaintErrorComesOutOfUpdateAndPaintingGoesOn)
     ASSERT_TRUE(wait_for_pattern(bounds, client));
 
     client.failing_paints = 1;
+    window->invalidate();
     EXPECT_THROW(window->update(), std::runtime_error);
     client.shade = 0x77;
+    window->invalidate();
     window->update();
     EXPECT_EQ(pattern_mismatches(bounds, client), 0);
 }
@@ -100,6 +104,55 @@ TEST_F(FltkWindowTest, InvalidateRepaintsOnALaterTurnOfTheLoop)
     EXPECT_EQ(client.paints, paints);
     EXPECT_TRUE(wait_for_pattern(bounds, client));
 }
+
+// A frame that changes two views repaints the box that holds both; the
+// screen changes within the parts invalidated (between them it may or may not)
+// and nothing outside the box is painted or sent again.
+struct AreaCase {
+    const char* name;
+    std::vector<Screen::Bounds> areas;
+    Screen::Bounds repainted;
+};
+
+class FltkWindowAreaTest : public FltkWindowTest, public ::testing::WithParamInterface<AreaCase> {};
+
+bool Inside(int x, int y, const Screen::Bounds& area)
+{
+    return !Screen::Intersection({x, y, 1, 1}, area).Empty();
+}
+
+TEST_P(FltkWindowAreaTest, RepaintsOnlyWhatWasInvalidated)
+{
+    const Screen::Bounds bounds{300, 200, 200, 120};
+    PatternClient client;
+    auto window = backend->create_window(Spec(bounds, "Parts"), client);
+    ASSERT_NE(show(*window, "Parts"), 0u);
+    ASSERT_TRUE(wait_for_pattern(bounds, client));
+
+    const std::uint8_t old_shade = client.shade;
+    client.shade = 0x90;
+    const auto& areas = GetParam().areas;
+    for (const Screen::Bounds& area : areas)
+        window->invalidate(area);
+    window->update();
+
+    const Screen::Bounds repainted = GetParam().repainted;
+    EXPECT_EQ(client.last_area, repainted);
+    const int wrong = mismatches(bounds, [&](int x, int y, Rgb seen) {
+        const bool now = seen == client.expected(x, y);
+        const bool before = seen == PatternClient::Pattern(x, y, old_shade);
+        if (std::ranges::any_of(areas, [&](const auto& area) { return Inside(x, y, area); }))
+            return now;
+        return Inside(x, y, repainted) ? now || before : before;
+    });
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, FltkWindowAreaTest,
+                         ::testing::Values(AreaCase{"One", {{20, 10, 50, 30}}, {20, 10, 50, 30}},
+                                           AreaCase{"Two", {{10, 5, 30, 20}, {60, 70, 40, 30}}, {10, 5, 90, 95}},
+                                           AreaCase{"PastTheEdge", {{180, 100, 50, 50}}, {180, 100, 20, 20}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FltkWindowTest, WindowManagersCloseAsksTheClientAndLeavesTheWindowOpen)
 {
@@ -154,7 +207,7 @@ void PrintTo(Trigger trigger, std::ostream* out)
 
 class DestroyingClient final : public Screen::WindowClient, public Screen::ButtonClient {
 public:
-    void paint_client(Graphics::TBitmap&) override {}
+    void paint_client(Graphics::TBitmap&, const Screen::Bounds&) override {}
     void close_requested() override { destroy(); }
     void button_pressed() override { destroy(); }
 

@@ -6,23 +6,24 @@
 
 namespace ScreenTest {
 
-void PatternClient::paint_client(Graphics::TBitmap& target)
+void PatternClient::paint_client(Graphics::TBitmap& target, const Screen::Bounds& area)
 {
     ++paints;
+    last_area = area;
     if (failing_paints > 0) {
         --failing_paints;
         throw std::runtime_error("paint failed");
     }
-    for (int y = 0; y < target.Height(); ++y) {
+    for (int y = area.top; y < area.top + area.height; ++y) {
         auto row = target.ScanLine(y);
-        for (int x = 0; x < target.Width(); ++x) {
+        for (int x = area.left; x < area.left + area.width; ++x) {
             const Rgb color = expected(x, y);
             row[std::size_t(x)] = Graphics::RGB(color.red, color.green, color.blue);
         }
     }
 }
 
-Rgb PatternClient::expected(int x, int y) const
+Rgb PatternClient::Pattern(int x, int y, std::uint8_t shade)
 {
     return {std::uint8_t(x), std::uint8_t(y), shade};
 }

@@ -14,14 +14,17 @@ namespace ScreenTest {
 // of the screen around the windows.
 class PatternClient final : public Screen::WindowClient {
 public:
-    void paint_client(Graphics::TBitmap& target) override;
+    // Paints only within `area`, as a client must.
+    void paint_client(Graphics::TBitmap& target, const Screen::Bounds& area) override;
     void close_requested() override { ++close_requests; }
 
-    Rgb expected(int x, int y) const;
+    Rgb expected(int x, int y) const { return Pattern(x, y, shade); }
+    static Rgb Pattern(int x, int y, std::uint8_t shade);
 
     std::uint8_t shade = 0x40;
     int failing_paints = 0; // so many next paints raise std::runtime_error
     int paints = 0;
+    Screen::Bounds last_area;
     int close_requests = 0;
 };
 
