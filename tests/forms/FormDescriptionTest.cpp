@@ -79,3 +79,25 @@ TEST(PropertyValue, AKindThatDoesNotFitIsAnInvalidValue)
     colour.text = "clNoSuchColour";
     EXPECT_THROW(colour.AsColor(), Core::EReadError);
 }
+
+// Each level of nesting is a level of recursion in the reader: hostile text
+// gets an error, not a stack overflow.
+TEST(FormDescription, NestingIsBounded)
+{
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "A" + std::to_string(i) + ": T {\n";
+        return text + std::string(std::size_t(levels), '}');
+    };
+    EXPECT_NO_THROW(ParseFormDescription(nested(64)));
+    for (int levels : { 65, 1'000'000 }) {
+        try {
+            ParseFormDescription(nested(levels));
+            ADD_FAILURE() << levels << " levels read";
+        } catch (const Core::EReadError& error) {
+            EXPECT_NE(error.Message().find("line 65: objects nested too deeply"), std::string::npos)
+                << error.Message();
+        }
+    }
+}
