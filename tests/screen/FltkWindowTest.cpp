@@ -10,8 +10,6 @@
 namespace ScreenTest {
 namespace {
 
-using FltkWindowTest = FltkScreenTest;
-
 Screen::WindowSpec Spec(const Screen::Bounds& client, const std::string& caption)
 {
     Screen::WindowSpec spec;
@@ -22,13 +20,28 @@ Screen::WindowSpec Spec(const Screen::Bounds& client, const std::string& caption
     return spec;
 }
 
+constexpr Screen::Bounds kPatternBounds{300, 200, 200, 120};
+
+class FltkWindowTest : public FltkScreenTest {
+protected:
+    // A window on the screen showing the client's pattern; null, with the
+    // test failed, when it never does.
+    std::unique_ptr<Screen::WindowPeer> show_pattern(const std::string& caption, PatternClient& client,
+                                                     const Screen::Bounds& bounds = kPatternBounds)
+    {
+        auto window = backend->create_window(Spec(bounds, caption), client);
+        if (show(*window, caption) == 0) {
+            ADD_FAILURE() << "the window \"" << caption << "\" never showed";
+            return nullptr;
+        }
+        return wait_for_pattern(bounds, client) ? std::move(window) : nullptr;
+    }
+};
+
 TEST_F(FltkWindowTest, ShowsTheClientsPixelsAtItsPositionAndSize)
 {
-    const Screen::Bounds bounds{130, 70, 240, 150};
     PatternClient client;
-    auto window = backend->create_window(Spec(bounds, "Pattern"), client);
-    ASSERT_NE(show(*window, "Pattern"), 0u);
-    EXPECT_TRUE(wait_for_pattern(bounds, client));
+    EXPECT_TRUE(show_pattern("Pattern", client, {130, 70, 240, 150}));
 }
 
 TEST_F(FltkWindowTest, CarriesCaptionTitleAndIcon)
@@ -57,11 +70,10 @@ TEST_F(FltkWindowTest, CarriesCaptionTitleAndIcon)
 
 TEST_F(FltkWindowTest, UpdatePutsTheNewPixelsOnScreenBeforeReturning)
 {
-    const Screen::Bounds bounds{300, 200, 200, 120};
+    const Screen::Bounds bounds = kPatternBounds;
     PatternClient client;
-    auto window = backend->create_window(Spec(bounds, "Updated"), client);
-    ASSERT_NE(show(*window, "Updated"), 0u);
-    ASSERT_TRUE(wait_for_pattern(bounds, client));
+    auto window = show_pattern("Updated", client);
+    ASSERT_TRUE(window);
 
     for (std::uint8_t shade : {0x90, 0xC0, 0x41}) {
         client.shade = shade;
@@ -75,11 +87,10 @@ TEST_F(FltkWindowTest, UpdatePutsTheNewPixelsOnScreenBeforeReturning)
 // is left able to go on.
 TEST_F(FltkWindowTest, PaintErrorComesOutOfUpdateAndPaintingGoesOn)
 {
-    const Screen::Bounds bounds{300, 200, 200, 120};
+    const Screen::Bounds bounds = kPatternBounds;
     PatternClient client;
-    auto window = backend->create_window(Spec(bounds, "Failing"), client);
-    ASSERT_NE(show(*window, "Failing"), 0u);
-    ASSERT_TRUE(wait_for_pattern(bounds, client));
+    auto window = show_pattern("Failing", client);
+    ASSERT_TRUE(window);
 
     client.failing_paints = 1;
     window->invalidate();
@@ -92,11 +103,10 @@ TEST_F(FltkWindowTest, PaintErrorComesOutOfUpdateAndPaintingGoesOn)
 
 TEST_F(FltkWindowTest, InvalidateRepaintsOnALaterTurnOfTheLoop)
 {
-    const Screen::Bounds bounds{300, 200, 200, 120};
+    const Screen::Bounds bounds = kPatternBounds;
     PatternClient client;
-    auto window = backend->create_window(Spec(bounds, "Invalidated"), client);
-    ASSERT_NE(show(*window, "Invalidated"), 0u);
-    ASSERT_TRUE(wait_for_pattern(bounds, client));
+    auto window = show_pattern("Invalidated", client);
+    ASSERT_TRUE(window);
     const int paints = client.paints;
 
     client.shade = 0xA0;
@@ -123,11 +133,10 @@ bool Inside(int x, int y, const Screen::Bounds& area)
 
 TEST_P(FltkWindowAreaTest, RepaintsOnlyWhatWasInvalidated)
 {
-    const Screen::Bounds bounds{300, 200, 200, 120};
+    const Screen::Bounds bounds = kPatternBounds;
     PatternClient client;
-    auto window = backend->create_window(Spec(bounds, "Parts"), client);
-    ASSERT_NE(show(*window, "Parts"), 0u);
-    ASSERT_TRUE(wait_for_pattern(bounds, client));
+    auto window = show_pattern("Parts", client);
+    ASSERT_TRUE(window);
 
     const std::uint8_t old_shade = client.shade;
     client.shade = 0x90;
