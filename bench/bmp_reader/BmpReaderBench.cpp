@@ -1,13 +1,18 @@
 // The BMP reader against stb_image and against a plain copy of the same bytes:
 // 128 x 80 and 1920 x 1080 pictures at 8, 24 and 32 bits and in RLE8, read
 // from memory and from a file. stb_image is asked for four bytes a pixel, the
-// size our reader writes.
+// size our reader writes. Our reader decodes into one image kept from
+// iteration to iteration and reads files into one kept buffer, as the player
+// loads its frames; stb_image allocates and frees its pixels each time. The
+// kept buffers are filled once before timing: the first load's page faults
+// (tens of ms at 1920 x 1080 on a virtual machine) are not the steady state,
+// and with --quick they would be most of a row's few iterations.
 
 #include "bench/bmp_reader/BmpEncoders.h"
 #include "bench/common/MedianReporter.h"
 #include "bench/common/Options.h"
 #include "bench/common/ResultTable.h"
-#include "platform/graphics/Bitmap.h"
+#include "platform/core/FileRoutines.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/BmpWriter.h"
 
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <unistd.h>
 
@@ -70,20 +76,30 @@ std::vector<Fixture> MakeFixtures(const std::filesystem::path& folder)
 
 void OursFromMemory(benchmark::State& state, const Fixture* fixture)
 {
+    Graphics::BmpImage image;
+    Graphics::DecodeBmp(fixture->bytes, image);
     for (auto _ : state) {
-        Graphics::BmpImage image = Graphics::DecodeBmp(fixture->bytes);
+        Graphics::DecodeBmp(fixture->bytes, image);
         benchmark::DoNotOptimize(image.pixels.data());
+        benchmark::ClobberMemory();
     }
 }
 
-// As the program loads its frames: the file's buffer is kept from load to load.
+void LoadFile(const Fixture& fixture, std::vector<std::uint8_t>& buffer, Graphics::BmpImage& image)
+{
+    Core::ReadFileBytes(fixture.path, Graphics::kMaxBmpFileBytes, buffer);
+    Graphics::DecodeBmp(buffer, image);
+}
+
 void OursFromFile(benchmark::State& state, const Fixture* fixture)
 {
-    Graphics::TBitmap bitmap;
     std::vector<std::uint8_t> buffer;
+    Graphics::BmpImage image;
+    LoadFile(*fixture, buffer, image);
     for (auto _ : state) {
-        bitmap.LoadFromFile(fixture->path, buffer);
-        benchmark::DoNotOptimize(bitmap.ScanLine(0).data());
+        LoadFile(*fixture, buffer, image);
+        benchmark::DoNotOptimize(image.pixels.data());
+        benchmark::ClobberMemory();
     }
 }
 

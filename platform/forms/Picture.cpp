@@ -1,5 +1,6 @@
 #include "platform/forms/Picture.h"
 
+#include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -41,8 +42,14 @@ void TPicture::LoadFromFile(const std::string& fileName)
     auto extension = lower_extension(fileName);
     if (extension != ".bmp")
         throw Core::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
+    Core::ReadFileBytes(fileName, Graphics::kMaxBmpFileBytes, m_file_bytes);
+    Graphics::DecodeBmp(m_file_bytes, m_spare);
+    if (m_bitmap) {
+        m_bitmap->TakePixels(m_spare);
+        return;
+    }
     auto bitmap = std::make_unique<Graphics::TBitmap>();
-    bitmap->LoadFromFile(fileName, m_file_bytes);
+    bitmap->TakePixels(m_spare);
     assign(std::move(bitmap));
 }
 

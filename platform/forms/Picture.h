@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/graphics/BmpReader.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,7 +26,9 @@ public:
     bool Empty() const;
 
     // Picks the reader by the extension, regardless of case (".bmp"). The
-    // old graphic is replaced only when the whole file was read.
+    // old graphic is replaced only when the whole file was read. The bitmap
+    // stays the same object from load to load and takes the new pixels, so
+    // frames of one size load without allocating.
     void LoadFromFile(const std::string& fileName);
     // A graphic stored with a form: its class name and its file's bytes.
     void LoadFromStoredData(const std::string& className, std::span<const std::uint8_t> data);
@@ -36,8 +40,11 @@ private:
     void changed();
 
     std::unique_ptr<Graphics::TBitmap> m_bitmap;
-    // The last file read; its storage is reused by the next load.
+    // The last file read and the spare pixels it is decoded into: their
+    // storage is reused by the next load, and the spare trades buffers with
+    // the bitmap only once a decode has succeeded.
     std::vector<std::uint8_t> m_file_bytes;
+    Graphics::BmpImage m_spare;
 };
 
 }

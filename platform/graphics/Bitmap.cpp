@@ -5,6 +5,7 @@
 #include "platform/core/FileRoutines.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Graphics {
 
@@ -57,24 +58,9 @@ void TBitmap::SetTransparentMode(TTransparentMode mode)
     Changed();
 }
 
-namespace {
-
-// No picture the reader takes needs a bigger file: at most four bytes for each
-// pixel (a one-pixel row is padded to four), headers, masks and colour table.
-constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixels * 4 + 64 * 1024;
-
-}
-
 void TBitmap::LoadFromFile(const std::string& fileName)
 {
-    std::vector<std::uint8_t> buffer;
-    LoadFromFile(fileName, buffer);
-}
-
-void TBitmap::LoadFromFile(const std::string& fileName, std::vector<std::uint8_t>& buffer)
-{
-    Core::ReadFileBytes(fileName, kMaxBmpFileBytes, buffer);
-    LoadFromBytes(buffer);
+    LoadFromBytes(Core::ReadFileBytes(fileName, kMaxBmpFileBytes));
 }
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> file)
@@ -83,6 +69,20 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> file)
     m_pixels = std::move(image.pixels);
     m_width = image.width;
     m_height = image.height;
+    Changed();
+}
+
+void TBitmap::TakePixels(BmpImage& image)
+{
+    m_pixels.swap(image.pixels);
+    std::swap(m_width, image.width);
+    std::swap(m_height, image.height);
+    m_transparent_color = clDefault;
+    m_transparent_mode = TTransparentMode::tmAuto;
+    if (m_canvas) {
+        *m_canvas->Brush = TBrush();
+        *m_canvas->Pen = TPen();
+    }
     Changed();
 }
 

@@ -12,6 +12,7 @@
 namespace Graphics {
 
 class TCanvas;
+struct BmpImage;
 
 enum class TTransparentMode { tmAuto, tmFixed };
 
@@ -47,10 +48,14 @@ public:
     // Replaces size and pixels only when the whole file was read; raises the
     // loader's EFOpenError, EReadError or EInvalidGraphic otherwise.
     void LoadFromFile(const std::string& fileName);
-    // The same, reading the file into `buffer`, whose storage a caller loading
-    // frame after frame keeps for the next load.
-    void LoadFromFile(const std::string& fileName, std::vector<std::uint8_t>& buffer);
     void LoadFromBytes(std::span<const std::uint8_t> file);
+
+    // Takes a decoded image's pixels and size, leaving this bitmap as one just
+    // loaded from that file would be: automatic transparency, and the canvas
+    // (if made) back to its starting brush and pen. The old pixels go back to
+    // `image`, so a caller decoding frame after frame into one image and
+    // handing it here allocates nothing once both buffers have grown.
+    void TakePixels(BmpImage& image);
 
     // Called after pixels or transparency settings changed through this object.
     std::function<void()> OnChange;

@@ -2,24 +2,29 @@
 
 #include "platform/graphics/BmpReader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
-#include <utility>
-#include <vector>
 
 namespace Graphics {
 
 enum class RowOrder { BottomUp, TopDown };
 
+// A colour table padded with black to every index a byte can hold: an index
+// past the file's table reads black, and no lookup needs a bounds check.
+using BmpPalette = std::array<TColor, 256>;
+
 // The image a BMP decoder writes into. Decoders count rows in the order the
 // file stores them; Row() is the one place that turns that into the image's
-// top-first order.
+// top-first order. The image may hold another picture's pixels when decoding
+// starts, so every decoder sees that each pixel is written or made black.
 class BmpRaster {
 public:
-    BmpRaster(BmpImage& image, RowOrder order, std::vector<TColor> palette)
+    BmpRaster(BmpImage& image, RowOrder order, const BmpPalette& palette)
         : m_image(image)
         , m_order(order)
-        , m_palette(std::move(palette))
+        , m_palette(palette)
     {
     }
 
@@ -34,13 +39,16 @@ public:
         return std::span<TColor>(m_image.pixels).subspan(std::size_t(row) * width, width);
     }
 
-    // An index past the colour table is black, not whatever follows the table.
+    // For decoders that may leave holes anywhere.
+    void Clear() { std::fill(m_image.pixels.begin(), m_image.pixels.end(), clBlack); }
+
+    const BmpPalette& Palette() const { return m_palette; }
     TColor Indexed(unsigned index) const { return index < m_palette.size() ? m_palette[index] : clBlack; }
 
 private:
     BmpImage& m_image;
     RowOrder m_order;
-    std::vector<TColor> m_palette;
+    const BmpPalette& m_palette;
 };
 
 }

@@ -214,18 +214,20 @@ Masks ReadMasks(BmpByteReader& reader, const InfoHeader& info, Encoding encoding
 
 // biClrUsed entries (0: all of them), never more than the depth can index and
 // never running into the pixels. Deeper pixels carry their colour themselves.
-std::vector<TColor> ReadPalette(BmpByteReader& reader, const InfoHeader& info, std::uint32_t pixelOffset)
+BmpPalette ReadPalette(BmpByteReader& reader, const InfoHeader& info, std::uint32_t pixelOffset)
 {
+    BmpPalette palette;
+    palette.fill(clBlack);
     if (info.bits > 8)
-        return {};
+        return palette;
     const std::size_t full = std::size_t(1) << info.bits;
     const std::size_t declared = info.colorsUsed == 0 ? full : std::min<std::size_t>(info.colorsUsed, full);
     const std::size_t entrySize = info.kind == HeaderKind::Core ? 3 : 4;
     const std::size_t room = (pixelOffset - reader.Position()) / entrySize;
-    std::vector<TColor> palette(std::min(declared, room));
-    for (TColor& color : palette) {
+    const std::size_t count = std::min(declared, room);
+    for (std::size_t index = 0; index < count; ++index) {
         const auto entry = reader.Bytes(entrySize);
-        color = RGB(entry[2], entry[1], entry[0]);
+        palette[index] = RGB(entry[2], entry[1], entry[0]);
     }
     return palette;
 }
@@ -268,28 +270,23 @@ private:
     std::array<std::uint8_t, std::size_t(1) << kTableBits> m_table{};
 };
 
-// Hands each stored row to decodeRow; a row cut short gets only the bytes that are there.
+// Hands each stored row to decodeRow, which returns how many pixels it wrote;
+// a row cut short gets only the bytes that are there (none past the end). The
+// rest of each row is made black here, so no decoder has to clear the image.
 template <typename DecodeRow>
 void ForEachRow(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, DecodeRow decodeRow)
 {
-    for (int row = 0; row < raster.Height() && reader.Remaining() > 0; ++row)
-        decodeRow(reader.UpTo(stride), raster.Row(row));
-}
-
-// The colour of every index the depth can hold, black past the file's table,
-// so the pixel loop needs no bounds check.
-std::array<TColor, 256> IndexTable(const BmpRaster& raster, unsigned bits)
-{
-    std::array<TColor, 256> table{};
-    for (unsigned index = 0; index < (1u << bits); ++index)
-        table[index] = raster.Indexed(index);
-    return table;
+    for (int row = 0; row < raster.Height(); ++row) {
+        const std::span<TColor> out = raster.Row(row);
+        const std::size_t written = decodeRow(reader.UpTo(stride), out);
+        std::fill(out.begin() + std::ptrdiff_t(written), out.end(), clBlack);
+    }
 }
 
 // Pixels are packed from the top bit of each byte down. With the depth known
 // at compile time the divisions below are shifts.
 template <unsigned Bits>
-void UnpackIndexed(const std::uint8_t* in, TColor* out, std::size_t count, const std::array<TColor, 256>& table)
+void UnpackIndexed(const std::uint8_t* in, TColor* out, std::size_t count, const BmpPalette& table)
 {
     constexpr unsigned perByte = 8 / Bits;
     constexpr unsigned mask = (1u << Bits) - 1;
@@ -301,13 +298,14 @@ void UnpackIndexed(const std::uint8_t* in, TColor* out, std::size_t count, const
 
 void DecodeIndexed(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, unsigned bits)
 {
-    const std::array<TColor, 256> table = IndexTable(raster, bits);
     const auto unpack = bits == 1 ? UnpackIndexed<1>
         : bits == 2               ? UnpackIndexed<2>
         : bits == 4               ? UnpackIndexed<4>
                                   : UnpackIndexed<8>;
     ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        unpack(bytes.data(), out.data(), std::min(out.size(), bytes.size() * (8 / bits)), table);
+        const std::size_t count = std::min(out.size(), bytes.size() * (8 / bits));
+        unpack(bytes.data(), out.data(), count, raster.Palette());
+        return count;
     });
 }
 
@@ -359,7 +357,9 @@ void ConvertBgrx32(const std::uint8_t* in, TColor* out, std::size_t count)
 void DecodeRgb24(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
 {
     ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        ConvertBgr24(bytes.data(), out.data(), std::min(out.size(), bytes.size() / 3));
+        const std::size_t count = std::min(out.size(), bytes.size() / 3);
+        ConvertBgr24(bytes.data(), out.data(), count);
+        return count;
     });
 }
 
@@ -374,7 +374,9 @@ bool IsPlain32(unsigned bits, const Masks& masks)
 void DecodePlain32(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
 {
     ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        ConvertBgrx32(bytes.data(), out.data(), std::min(out.size(), bytes.size() / 4));
+        const std::size_t count = std::min(out.size(), bytes.size() / 4);
+        ConvertBgrx32(bytes.data(), out.data(), count);
+        return count;
     });
 }
 
@@ -392,6 +394,7 @@ void DecodeMasked(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, 
                 pixel |= std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
             out[x] = RGB(red(pixel), green(pixel), blue(pixel));
         }
+        return count;
     });
 }
 
@@ -414,10 +417,14 @@ void DecodePixels(BmpByteReader& reader, BmpRaster& raster, const InfoHeader& in
 
 }
 
-BmpImage DecodeBmp(std::span<const std::uint8_t> file)
+void DecodeBmp(std::span<const std::uint8_t> file, BmpImage& image)
 {
-    if (file.empty())
-        return {};
+    if (file.empty()) {
+        image.width = 0;
+        image.height = 0;
+        image.pixels.clear();
+        return;
+    }
     BmpByteReader reader(file);
     const std::uint32_t pixelOffset = ReadFileHeader(reader);
     const InfoHeader info = ReadInfoHeader(reader);
@@ -427,13 +434,20 @@ BmpImage DecodeBmp(std::span<const std::uint8_t> file)
     const Masks masks = ReadMasks(reader, info, encoding);
     if (pixelOffset < reader.Position())
         Invalid(); // the pixels would overlap the headers
-    std::vector<TColor> palette = ReadPalette(reader, info, pixelOffset);
+    const BmpPalette palette = ReadPalette(reader, info, pixelOffset);
 
-    BmpImage image{geometry.width, geometry.height, {}};
+    image.width = geometry.width;
+    image.height = geometry.height;
     image.pixels.resize(std::size_t(geometry.width) * std::size_t(geometry.height));
-    BmpRaster raster(image, geometry.order, std::move(palette));
+    BmpRaster raster(image, geometry.order, palette);
     reader.Seek(pixelOffset);
     DecodePixels(reader, raster, info, encoding, geometry.stride, masks);
+}
+
+BmpImage DecodeBmp(std::span<const std::uint8_t> file)
+{
+    BmpImage image;
+    DecodeBmp(file, image);
     return image;
 }
 

@@ -18,14 +18,22 @@ struct BmpImage {
 
 // Upper bound on width * height of a decoded image, checked before anything
 // is allocated, so a hostile header cannot ask for a huge buffer. At four bytes
-// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels, plus the
-// colour table; the file itself is read before it, and TBitmap reads no file
-// bigger than a picture of the cap can need.
+// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels; the file
+// itself is read before it, and no more than kMaxBmpFileBytes of it.
 inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 
-// Decodes a complete BMP file. An empty input is an empty image; pixel data cut
-// short leaves the rest zero. Raises Core::EReadError (file shorter than its
-// headers or colour table) or Core::EInvalidGraphic (anything else not valid).
+// No picture the reader takes needs a bigger file: at most four bytes for each
+// pixel (a one-pixel row is padded to four), headers, masks and colour table.
+inline constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixels * 4 + 64 * 1024;
+
+// Decodes a complete BMP file into `image`, reusing its pixel storage, so a
+// caller decoding frame after frame of one size allocates nothing after the
+// first. What `image` held before never shows through. If decoding raises,
+// `image` is left holding anything: it is scratch.
+//
+// An empty input is an empty image; pixel data cut short leaves the rest black.
+// Raises Core::EReadError (file shorter than its headers or colour table) or
+// Core::EInvalidGraphic (anything else not valid).
 //
 // What counts as not valid: no "BM", planes other than 1, an unknown header
 // size, bit count or compression, a negative width, exactly one zero side (0 x 0
@@ -35,7 +43,9 @@ inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 // Broken but harmless input is mended: palette indices past the table are
 // black, the table stops where the pixels start, run-length runs and moves past
 // a row are clipped and past the last row end the image, pixels never written
-// stay black, and empty or overlapping bit-field masks are each read on their own.
+// are black, and empty or overlapping bit-field masks are each read on their own.
+void DecodeBmp(std::span<const std::uint8_t> file, BmpImage& image);
+// The same into a new image.
 BmpImage DecodeBmp(std::span<const std::uint8_t> file);
 
 }

@@ -101,6 +101,8 @@ private:
 
 void DecodeRle(BmpByteReader& reader, BmpRaster& raster, RleDepth depth)
 {
+    // Moves and an early end leave holes anywhere, so everything starts black.
+    raster.Clear();
     RleDecoder(reader, raster, depth).Run();
 }
 

@@ -9,7 +9,7 @@ enum class RleDepth { Four, Eight };
 
 // Decodes a run-length pixel stream from the reader's position. Runs and moves
 // past a row's end are clipped, a move past the last row ends the image, and
-// pixels the stream never reaches (skipped or cut short) keep their value.
+// pixels the stream never reaches (skipped or cut short) are black.
 void DecodeRle(BmpByteReader& reader, BmpRaster& raster, RleDepth depth);
 
 }

@@ -1,56 +1,16 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
+#include "tests/support/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
-
-// Every plain allocation in this program goes through here, so a test can see
-// the largest block the decoder asked for: a hostile header must be refused
-// before anything big is allocated, not after.
-namespace {
-
-std::atomic<bool> g_probing{false};
-std::atomic<std::size_t> g_largest{0};
-
-void* Allocate(std::size_t size) noexcept
-{
-    if (g_probing.load(std::memory_order_relaxed)) {
-        std::size_t largest = g_largest.load(std::memory_order_relaxed);
-        while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {
-        }
-    }
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(std::size_t size)
-{
-    if (void* block = Allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-}
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 
@@ -59,18 +19,7 @@ using Graphics::DecodeBmp;
 using Graphics::RGB;
 using Graphics::TColor;
 using Bytes = std::vector<std::uint8_t>;
-
-// Records the largest allocation made while it lives.
-class AllocationProbe {
-public:
-    AllocationProbe()
-    {
-        g_largest = 0;
-        g_probing = true;
-    }
-    ~AllocationProbe() { g_probing = false; }
-    std::size_t Largest() const { return g_largest; }
-};
+using Testing::AllocationProbe;
 
 constexpr TColor K = Graphics::clBlack;
 constexpr TColor W = Graphics::clWhite;
@@ -232,6 +181,27 @@ void ExpectPixels(const BmpImage& image, int width, int height, const std::vecto
         EXPECT_EQ(image.pixels[i], expected[i]) << "x " << i % std::size_t(width) << ", y " << i / std::size_t(width);
 }
 
+// A frame of another size decoded before, bigger than any case here: none of
+// its pixels may show through where the file writes none.
+BmpImage StaleImage()
+{
+    constexpr int width = 9, height = 7;
+    return {width, height, std::vector<TColor>(width * height, RGB(0x5A, 0x5B, 0x5C))};
+}
+
+// Into a new image and into a reused one, with the same outcome.
+void ExpectDecodes(const Bytes& file, int width, int height, const std::vector<TColor>& expected)
+{
+    {
+        SCOPED_TRACE("new image");
+        ExpectPixels(DecodeBmp(file), width, height, expected);
+    }
+    SCOPED_TRACE("reused image");
+    BmpImage image = StaleImage();
+    DecodeBmp(file, image);
+    ExpectPixels(image, width, height, expected);
+}
+
 const DecodeCase kDecodeCases[] = {
     {"Core1Bit", {.header = Header::Core12, .width = 3, .height = 2, .bits = 1, .palette = {R, G},
                   .pixels = Rows({{0xA0}, {0x60}})},
@@ -302,7 +272,7 @@ class Decodes : public testing::TestWithParam<DecodeCase> {};
 TEST_P(Decodes, EveryPixel)
 {
     const DecodeCase& c = GetParam();
-    ExpectPixels(DecodeBmp(Build(c.fixture)), c.width, c.height, c.expected);
+    ExpectDecodes(Build(c.fixture), c.width, c.height, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpReader, Decodes, testing::ValuesIn(kDecodeCases),
@@ -367,32 +337,60 @@ const Fixture kPal8 = {.width = 2, .height = 1, .bits = 8, .palette = std::vecto
 
 TEST(BmpReader, EmptyInputIsAnEmptyImage)
 {
-    const BmpImage image = DecodeBmp({});
-    EXPECT_EQ(image.width, 0);
-    EXPECT_EQ(image.height, 0);
-    EXPECT_TRUE(image.pixels.empty());
+    ExpectDecodes({}, 0, 0, {});
 }
 
-TEST(BmpReader, PixelsCutShortStayBlack)
-{
+// Pixel data cut short: every pixel the file does not reach is black, in rows
+// cut in the middle and in the rows after them.
+struct CutCase {
+    std::string name;
+    Fixture fixture;
+    std::size_t pixelBytes; // kept of the stored pixels
+    std::vector<TColor> expected; // top row first
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+const CutCase kCutCases[] = {
     // The bottom row whole, then one pixel and one byte of the next.
-    const BmpImage image = DecodeBmp(Cut(Build(kRgb24), 54 + 12 + 4));
-    ExpectPixels(image, 3, 2, {R, K, K, B, G, R});
+    {"Rgb24", kRgb24, 12 + 4, {R, K, K, B, G, R}},
+    {"Rgb24InFirstRow", kRgb24, 7, {K, K, K, B, G, K}},
+    {"Indexed8", {.width = 3, .height = 2, .bits = 8, .palette = kRgbw, .pixels = Rows({{0, 1, 2}, {3, 3, 3}})},
+     4 + 2, {W, W, K, R, G, B}},
+    {"Indexed1InSecondByte", {.width = 9, .height = 1, .bits = 1, .palette = {R, G}, .pixels = Rows({{0xFF, 0x80}})},
+     1, {G, G, G, G, G, G, G, G, K}},
+    {"Plain32", {.width = 2, .height = 2, .bits = 32, .pixels = Le32({0xFF0000, 0xFF00, 0xFF, 0xFFFFFF})},
+     8 + 6, {B, K, R, G}},
+    {"Masked16", {.width = 3, .height = 1, .bits = 16, .pixels = Rows({Le16({0x7C00, 0x03E0, 0x001F})})},
+     5, {R, G, K}},
+    {"Masked32", {.width = 2, .height = 1, .bits = 32, .compression = 3, .masks = {0xFF, 0xFF00, 0xFF0000},
+                  .pixels = Le32({0xFF, 0xFF00})},
+     4, {R, K}},
+    // Inside a literal of three, after its first pixel.
+    {"Rle8InLiteral", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = kRgbw,
+                       .pixels = {4, 1, 0, 0, 0, 3, 2, 3, 0, 0, 0, 1}},
+     7, {B, K, K, K, G, G, G, G}},
+    {"Rle4BeforeAnyRun", {.width = 2, .height = 2, .bits = 4, .compression = 2, .palette = kRgbw,
+                          .pixels = {2, 0x11, 0, 0, 2, 0x22, 0, 1}},
+     1, {K, K, K, K}},
+};
+
+class CutShort : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutShort, TheRestIsBlack)
+{
+    const CutCase& c = GetParam();
+    const Bytes file = Build(c.fixture);
+    const int height = c.fixture.height < 0 ? -c.fixture.height : c.fixture.height;
+    ExpectDecodes(Cut(file, file.size() - c.fixture.pixels.size() + c.pixelBytes), c.fixture.width, height, c.expected);
 }
 
-TEST(BmpReader, PixelsPastTheFileEndStayBlack)
-{
-    const Bytes file = With32(Build(kRgb24), 10, 5000);
-    ExpectPixels(DecodeBmp(file), 3, 2, std::vector<TColor>(6, K));
-}
+INSTANTIATE_TEST_SUITE_P(BmpReader, CutShort, testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return info.param.name; });
 
-TEST(BmpReader, RleCutShortStaysBlack)
+TEST(BmpReader, PixelsPastTheFileEndAreBlack)
 {
-    // Cut inside a literal of three, after its first pixel.
-    Fixture rle = {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = kRgbw,
-                   .pixels = {4, 1, 0, 0, 0, 3, 2, 3, 0, 0, 0, 1}};
-    const Bytes file = Build(rle);
-    ExpectPixels(DecodeBmp(Cut(file, file.size() - 5)), 4, 2, {B, K, K, K, G, G, G, G});
+    ExpectDecodes(With32(Build(kRgb24), 10, 5000), 3, 2, std::vector<TColor>(6, K));
 }
 
 enum class Failure { Read, Invalid };
@@ -519,6 +517,17 @@ TEST(BmpReader, ProbeSeesTheImageBuffer)
     AllocationProbe probe;
     DecodeBmp(Sized(100, 100));
     EXPECT_GE(probe.Largest(), std::size_t(100 * 100 * sizeof(TColor)));
+}
+
+TEST(BmpReader, DecodingAgainIntoTheSameImageAllocatesNothing)
+{
+    for (const Bytes& file : {Sized(100, 100), Build(kPal8)}) {
+        BmpImage image;
+        DecodeBmp(file, image);
+        AllocationProbe probe;
+        DecodeBmp(file, image);
+        EXPECT_EQ(probe.Count(), 0u);
+    }
 }
 
 }
