@@ -7,15 +7,14 @@
 #include "bench/common/MedianReporter.h"
 #include "bench/common/Options.h"
 #include "bench/common/ResultTable.h"
-#include "bench/tick_path/AllocationCounter.h"
 #include "bench/tick_path/HeadlessPlayer.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
+#include "tests/support/AllocationProbe.h"
 
-#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -23,25 +22,16 @@ namespace {
 
 using Bench::HeadlessPlayer;
 
-// Blocks this big are pixel or file buffers; smaller ones are objects.
-constexpr std::size_t kBufferSize = 1024;
-
 Graphics::HDC BitmapDC(Forms::TImage* image) { return image->Picture()->Bitmap()->Canvas()->Handle(); }
-
-void CountAllocations(benchmark::State& state, const Bench::AllocationCount& before)
-{
-    const Bench::AllocationCount after = Bench::Allocations();
-    const double ticks = double(state.iterations());
-    state.counters["allocs"] = double(after.blocks - before.blocks) / ticks;
-    state.counters["bytes"] = double(after.bytes - before.bytes) / ticks;
-}
 
 void Tick(benchmark::State& state, HeadlessPlayer& player)
 {
-    const Bench::AllocationCount before = Bench::Allocations();
+    const Testing::AllocationProbe probe;
     for (auto _ : state)
         player.Tick();
-    CountAllocations(state, before);
+    const double ticks = double(state.iterations());
+    state.counters["allocs"] = double(probe.Count()) / ticks;
+    state.counters["bytes"] = double(probe.Bytes()) / ticks;
 }
 
 void Load(benchmark::State& state, HeadlessPlayer& player)
@@ -109,8 +99,7 @@ void AddRows(Bench::ResultTable& table, const Bench::MedianReporter& medians, co
         Bench::Fixed(tick.counters.at("allocs"), 1) + " (" + Bench::Fixed(tick.counters.at("bytes") / 1024, 1)
             + " KiB)",
         "one tick's blocks: " + Sizes(sizes), "none a reused buffer could avoid",
-        Bench::MetIf(std::none_of(sizes.begin(), sizes.end(), [](std::size_t size) { return size >= kBufferSize; })),
-        "blocks of 1 KiB and more are buffers, smaller ones objects" });
+        Bench::MetIf(sizes.empty()), {} });
 }
 
 }
@@ -127,9 +116,12 @@ int main(int argc, char** argv)
         Bench::RunBenchmarks(flags, medians);
         for (int i = 0; i < HeadlessPlayer::kFrames; ++i)
             player.Tick(); // a whole round first: whatever grows once has grown
-        Bench::StartRecording();
-        player.Tick();
-        const std::vector<std::size_t> sizes = Bench::StopRecording();
+        std::vector<std::size_t> sizes;
+        {
+            const Testing::AllocationProbe probe;
+            player.Tick();
+            sizes = probe.Sizes();
+        }
         Bench::ResultTable table;
         AddRows(table, medians, sizes);
         table.Publish(options.table);
