@@ -12,7 +12,7 @@
 #include <limits>
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace Graphics {
@@ -330,12 +330,33 @@ __attribute__((target("ssse3"))) void ConvertBgr24Shuffled(const std::uint8_t* i
     }
     ConvertBgr24Bytewise(in, out + x, count - x);
 }
+
+// Eight pixels a step: each half of the register takes four pixels (12 bytes)
+// and shuffles them as above, so a step makes one whole 32-byte store, which
+// is what bounds this loop. The second load ends 28 bytes in, within the 30
+// of the next ten pixels; the rest goes four at a time.
+__attribute__((target("avx2"))) void ConvertBgr24Shuffled8(const std::uint8_t* in, TColor* out, std::size_t count)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, //
+                                           2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    std::size_t x = 0;
+    for (; x + 10 <= count; x += 8, in += 24) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+        const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_shuffle_epi8(bytes, order));
+    }
+    ConvertBgr24Shuffled(in, out + x, count - x);
+}
 #endif
 
 void ConvertBgr24(const std::uint8_t* in, TColor* out, std::size_t count)
 {
 #if defined(__x86_64__)
+    static const bool canShuffle8 = __builtin_cpu_supports("avx2");
     static const bool canShuffle = __builtin_cpu_supports("ssse3");
+    if (canShuffle8)
+        return ConvertBgr24Shuffled8(in, out, count);
     if (canShuffle)
         return ConvertBgr24Shuffled(in, out, count);
 #endif

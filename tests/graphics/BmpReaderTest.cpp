@@ -1,5 +1,6 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
+#include "platform/graphics/BmpWriter.h"
 #include "tests/support/AllocationProbe.h"
 
 #include <gtest/gtest.h>
@@ -530,4 +531,18 @@ TEST(BmpReader, DecodingAgainIntoTheSameImageAllocatesNothing)
     }
 }
 
+}
+
+// 24-bit rows go through vector loops of four and eight pixels with a tail;
+// every width up to a few steps of each must come out whole.
+TEST(BmpReader, TwentyFourBitRowsOfEveryWidthDecodeWhole)
+{
+    for (int width = 1; width <= 40; ++width) {
+        std::vector<TColor> pixels;
+        for (int i = 0; i < width * 2; ++i)
+            pixels.push_back(RGB(std::uint8_t(i * 7 + 1), std::uint8_t(i * 13 + 2), std::uint8_t(255 - i)));
+        ExpectPixels(DecodeBmp(Graphics::EncodeBmp24(width, 2, pixels)), width, 2, pixels);
+        if (HasFailure())
+            FAIL() << "width " << width;
+    }
 }
