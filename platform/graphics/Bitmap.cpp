@@ -2,7 +2,6 @@
 
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/core/FileRoutines.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,11 +55,6 @@ void TBitmap::SetTransparentMode(TTransparentMode mode)
 {
     m_transparent_mode = mode;
     Changed();
-}
-
-void TBitmap::LoadFromFile(const std::string& fileName)
-{
-    LoadFromBytes(Core::ReadFileBytes(fileName, kMaxBmpFileBytes));
 }
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> file)

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace Graphics {
@@ -45,9 +44,8 @@ public:
     TTransparentMode TransparentMode() const { return m_transparent_mode; }
     void SetTransparentMode(TTransparentMode mode);
 
-    // Replaces size and pixels only when the whole file was read; raises the
-    // loader's EFOpenError, EReadError or EInvalidGraphic otherwise.
-    void LoadFromFile(const std::string& fileName);
+    // Replaces size and pixels only when the whole file decoded; raises the
+    // reader's EReadError or EInvalidGraphic otherwise.
     void LoadFromBytes(std::span<const std::uint8_t> file);
 
     // Takes a decoded image's pixels and size, leaving this bitmap as one just
