@@ -87,7 +87,7 @@ TEST(FormDescription, NestingIsBounded)
     auto nested = [](int levels) {
         std::string text;
         for (int i = 0; i < levels; ++i)
-            text += "A" + std::to_string(i) + ": T {\n";
+            text.append("A").append(std::to_string(i)).append(": T {\n");
         return text + std::string(std::size_t(levels), '}');
     };
     EXPECT_NO_THROW(ParseFormDescription(nested(64)));
