@@ -1,5 +1,6 @@
 #include "timer/MMTimer.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/PropertyValue.h"
@@ -113,6 +114,8 @@ void TMMTimer::WndProc(Messaging::TMessage& Msg)
     if (!FOnTimer || !TickPending.load() || FInOnTimer)
         return;
     FInOnTimer = true;
+    // Lowered however this is left, a report that raises included.
+    Core::ScopeGuard leaving([this] { FInOnTimer = false; });
     try {
         FOnTimer(this);
         TickPending.store(false);
@@ -120,7 +123,6 @@ void TMMTimer::WndProc(Messaging::TMessage& Msg)
         // The flag stays raised: the next tick runs the handler again.
         Forms::Application->HandleException(this);
     }
-    FInOnTimer = false;
 }
 
 bool TMMTimer::SetStoredProperty(const std::string& name, const Forms::PropertyValue& value,

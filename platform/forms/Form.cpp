@@ -20,10 +20,11 @@ TForm::~TForm()
 {
     Hide();
     destroy_window();
-    // Controls go first, last-first; then the components that are not controls.
+    // Controls are destroyed first, last-first; then the components that are
+    // not controls, so a timer outlives every control its handler draws on.
     for (int i = ComponentCount() - 1; i >= 0; --i)
         if (auto* control = dynamic_cast<TControl*>(Components(i)))
-            control->SetParent(nullptr);
+            RemoveComponent(*control).reset();
     DestroyComponents();
 }
 
@@ -55,8 +56,8 @@ void TForm::HandleNeeded()
 {
     if (m_window)
         return;
-    Screen::WindowSpec spec{m_bounds, m_caption, Application->Title(), m_color, Application->Icon()};
-    m_window = Application->Backend().create_window(spec, *this);
+    Screen::WindowParams params{m_bounds, m_caption, Application->Title(), m_color, Application->Icon()};
+    m_window = Application->Backend().create_window(params, *this);
     for (auto* control : m_controls)
         control->CreatePeer(*m_window);
 }

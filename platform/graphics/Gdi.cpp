@@ -29,6 +29,7 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc,
         auto out = to.ScanLine(y + skipY + row).subspan(std::size_t(x + skipX), std::size_t(w));
         std::memmove(out.data(), in.data(), in.size_bytes());
     }
+    to.Changed();
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
     virtual ~ButtonPeer() = default;
 };
 
-struct WindowSpec {
+struct WindowParams {
     Bounds client;           // screen position and client size
     std::string caption;     // the title bar
     std::string title;       // the application's name in taskbars and window lists
@@ -68,7 +68,7 @@ public:
 // stand-in for tests. Its event loop also dispatches posted messages.
 class Backend : public Messaging::EventLoop {
 public:
-    virtual std::unique_ptr<WindowPeer> create_window(const WindowSpec& spec, WindowClient& client) = 0;
+    virtual std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) = 0;
     // Modal: other windows take no input until the user dismisses the box;
     // posted messages go on being dispatched meanwhile. Afterwards the window
     // that was active before is active again.

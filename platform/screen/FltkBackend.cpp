@@ -64,9 +64,9 @@ void FltkBackend::Wait(double seconds)
     RaiseTrappedError();
 }
 
-std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowSpec& spec, WindowClient& client)
+std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowParams& params, WindowClient& client)
 {
-    return std::make_unique<FltkWindowPeer>(spec, client);
+    return std::make_unique<FltkWindowPeer>(params, client);
 }
 
 void FltkBackend::show_error_box(const std::string& title, const std::string& text)

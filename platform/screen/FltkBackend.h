@@ -26,7 +26,7 @@ public:
     FltkBackend& operator=(const FltkBackend&) = delete;
 
     void process_events(std::chrono::milliseconds timeout) override;
-    std::unique_ptr<WindowPeer> create_window(const WindowSpec& spec, WindowClient& client) override;
+    std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) override;
     void show_error_box(const std::string& title, const std::string& text) override;
 
 private:

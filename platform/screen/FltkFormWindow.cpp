@@ -54,18 +54,18 @@ void SetIcon(Fl_Window& window, const Graphics::TBitmap& icon)
 
 }
 
-FltkFormWindow::FltkFormWindow(const WindowSpec& spec, WindowClient& client)
-    : Fl_Double_Window(spec.client.left, spec.client.top, spec.client.width, spec.client.height)
+FltkFormWindow::FltkFormWindow(const WindowParams& params, WindowClient& client)
+    : Fl_Double_Window(params.client.left, params.client.top, params.client.width, params.client.height)
     , m_client(client)
-    , m_title(spec.title)
+    , m_title(params.title)
 {
     end();
-    copy_label(spec.caption.c_str());
+    copy_label(params.caption.c_str());
     iconlabel(m_title.c_str());
     xclass(m_title.c_str());
-    color(ToFlColor(spec.color));
-    if (spec.icon)
-        SetIcon(*this, *spec.icon);
+    color(ToFlColor(params.color));
+    if (params.icon)
+        SetIcon(*this, *params.icon);
     callback(on_close);
 }
 

@@ -11,7 +11,7 @@ namespace Screen {
 class FltkButton;
 class WindowClient;
 struct Bounds;
-struct WindowSpec;
+struct WindowParams;
 
 // The toolkit window of a form. The client paints into one bitmap of the
 // whole client area, kept between paints; the part to repaint is copied to the
@@ -20,7 +20,7 @@ struct WindowSpec;
 // window.
 class FltkFormWindow final : public Fl_Double_Window {
 public:
-    FltkFormWindow(const WindowSpec& spec, WindowClient& client);
+    FltkFormWindow(const WindowParams& params, WindowClient& client);
     ~FltkFormWindow() override;
     FltkFormWindow(const FltkFormWindow&) = delete;
     FltkFormWindow& operator=(const FltkFormWindow&) = delete;

@@ -7,8 +7,8 @@
 
 namespace Screen {
 
-FltkWindowPeer::FltkWindowPeer(const WindowSpec& spec, WindowClient& client)
-    : m_window(std::make_unique<FltkFormWindow>(spec, client))
+FltkWindowPeer::FltkWindowPeer(const WindowParams& params, WindowClient& client)
+    : m_window(std::make_unique<FltkFormWindow>(params, client))
 {
 }
 

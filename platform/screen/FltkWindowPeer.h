@@ -12,7 +12,7 @@ class FltkFormWindow;
 // A form's window for the FLTK backend; the toolkit's window lives behind it.
 class FltkWindowPeer final : public WindowPeer {
 public:
-    FltkWindowPeer(const WindowSpec& spec, WindowClient& client);
+    FltkWindowPeer(const WindowParams& params, WindowClient& client);
     ~FltkWindowPeer() override;
 
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,

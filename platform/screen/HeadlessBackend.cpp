@@ -1,5 +1,7 @@
 #include "platform/screen/HeadlessBackend.h"
 
+#include "platform/core/ScopeGuard.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,19 +30,16 @@ private:
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-std::unique_ptr<WindowPeer> HeadlessBackend::create_window(const WindowSpec& spec, WindowClient& client)
+std::unique_ptr<WindowPeer> HeadlessBackend::create_window(const WindowParams& params, WindowClient& client)
 {
-    return std::make_unique<Window>(*this, spec, client);
+    return std::make_unique<Window>(*this, params, client);
 }
 
 void HeadlessBackend::show_error_box(const std::string& title, const std::string& text)
 {
     m_error_boxes.push_back({title, text});
     ++m_open_boxes;
-    struct Closing {
-        int& open;
-        ~Closing() { --open; }
-    } closing{m_open_boxes};
+    Core::ScopeGuard closing([this] { --m_open_boxes; });
     if (on_error_box)
         on_error_box(m_error_boxes.back());
 }
@@ -52,12 +51,12 @@ void HeadlessBackend::process_events(std::chrono::milliseconds timeout)
         window->update();
 }
 
-HeadlessBackend::Window::Window(HeadlessBackend& backend, const WindowSpec& spec, WindowClient& client)
+HeadlessBackend::Window::Window(HeadlessBackend& backend, const WindowParams& params, WindowClient& client)
     : m_backend(backend)
-    , m_spec(spec)
+    , m_params(params)
     , m_client(client)
 {
-    m_screen.SetSize(spec.client.width, spec.client.height);
+    m_screen.SetSize(params.client.width, params.client.height);
     m_dirty = whole();
     m_backend.m_windows.push_back(this);
 }

@@ -27,7 +27,7 @@ public:
     HeadlessBackend();
     ~HeadlessBackend() override;
 
-    std::unique_ptr<WindowPeer> create_window(const WindowSpec& spec, WindowClient& client) override;
+    std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) override;
     void show_error_box(const std::string& title, const std::string& text) override;
     void process_events(std::chrono::milliseconds timeout) override;
 
@@ -49,7 +49,7 @@ private:
 
 class HeadlessBackend::Window final : public WindowPeer {
 public:
-    Window(HeadlessBackend& backend, const WindowSpec& spec, WindowClient& client);
+    Window(HeadlessBackend& backend, const WindowParams& params, WindowClient& client);
     ~Window() override;
 
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
@@ -60,7 +60,7 @@ public:
     void invalidate(const Bounds& area) override;
     void update() override;
 
-    const WindowSpec& spec() const { return m_spec; }
+    const WindowParams& params() const { return m_params; }
     bool visible() const { return m_visible; }
     // What the screen shows of the client area after the last repaint.
     const Graphics::TBitmap& screen() const { return m_screen; }
@@ -74,10 +74,10 @@ public:
 private:
     class Button;
 
-    Bounds whole() const { return {0, 0, m_spec.client.width, m_spec.client.height}; }
+    Bounds whole() const { return {0, 0, m_params.client.width, m_params.client.height}; }
 
     HeadlessBackend& m_backend;
-    WindowSpec m_spec;
+    WindowParams m_params;
     WindowClient& m_client;
     Graphics::TBitmap m_screen;
     std::vector<Button*> m_buttons;

@@ -51,12 +51,12 @@ TEST_F(Startup, TheWindowShowsTheBackgroundAndTwoBlackFrameViews)
 {
     CreateMainForm();
     Form1->Show();
-    auto& spec = Window().spec();
-    EXPECT_EQ(spec.caption, "Form1");
-    EXPECT_EQ(spec.title, "Frameplayer");
-    EXPECT_EQ((std::vector<int> { spec.client.left, spec.client.top, spec.client.width, spec.client.height }),
+    auto& params = Window().params();
+    EXPECT_EQ(params.caption, "Form1");
+    EXPECT_EQ(params.title, "Frameplayer");
+    EXPECT_EQ((std::vector<int> { params.client.left, params.client.top, params.client.width, params.client.height }),
         (std::vector<int> { 255, 114, 423, 293 }));
-    EXPECT_NE(spec.icon, nullptr);
+    EXPECT_NE(params.icon, nullptr);
     EXPECT_TRUE(Form1->DoubleBuffered());
 
     for (auto* image : { Form1->Image1, Form1->Image3 }) {

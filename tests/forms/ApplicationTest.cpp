@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <type_traits>
 
 using namespace Forms;
 
@@ -58,6 +59,57 @@ public:
         Events.push_back("click");
         if (failClick)
             throw Core::Exception(failClick);
+    }
+};
+
+// Components that log their destruction, with what they find of their form.
+template<class Base>
+class Logged : public Base {
+public:
+    using Base::Base;
+    ~Logged() override
+    {
+        auto* form = static_cast<TForm*>(this->Owner());
+        std::string entry = this->Name();
+        if constexpr (std::is_base_of_v<TControl, Base>)
+            entry += std::string(form->Visible() ? ", form shown" : ", form hidden") +
+                     (form->HandleAllocated() ? ", window there" : ", window gone");
+        Events.push_back(entry);
+    }
+};
+
+class TTicker : public TComponent {
+public:
+    using TComponent::TComponent;
+    static std::string_view StaticClassName() { return "TTicker"; }
+};
+
+// A non-visual component stored between the controls, as a timer may be.
+constexpr std::string_view TeardownFormText = R"(
+    TeardownForm: TTeardownForm {
+        First: TImage { Width: 3 Height: 4 }
+        Second: TImage { Left: 5 Width: 3 Height: 4 }
+        Ticker: TTicker { }
+        Push: TButton { Caption: "Push" }
+    })";
+const Core::ResourceRegistration TeardownFormResource("TTEARDOWNFORM",
+    { reinterpret_cast<const std::uint8_t*>(TeardownFormText.data()), TeardownFormText.size() });
+
+class TTeardownForm : public TForm {
+public:
+    using TForm::TForm;
+    static std::string_view StaticClassName() { return "TTeardownForm"; }
+    Logged<TImage>* First = nullptr;
+    Logged<TImage>* Second = nullptr;
+    Logged<TTicker>* Ticker = nullptr;
+    Logged<TButton>* Push = nullptr;
+
+    void DefinePublished(PublishedTable& table) override
+    {
+        table.AddField("First", First);
+        table.AddField("Second", Second);
+        table.AddField("Ticker", Ticker);
+        table.AddField("Push", Push);
     }
 };
 
@@ -142,13 +194,13 @@ TEST_F(ApplicationTest, CreateFormReadsThenFiresOnCreateThenMakesTheWindow)
     EXPECT_TRUE(form->HandleAllocated());
     EXPECT_EQ(app->MainForm(), form);
     ASSERT_EQ(headless->windows().size(), 1u);
-    auto& spec = headless->windows()[0]->spec();
-    EXPECT_EQ(spec.caption, "Test");
-    EXPECT_EQ(spec.title, app->Title());
-    EXPECT_EQ(spec.client.left, 10);
-    EXPECT_EQ(spec.client.top, 20);
-    EXPECT_EQ(spec.client.width, 60);
-    EXPECT_EQ(spec.client.height, 40);
+    auto& params = headless->windows()[0]->params();
+    EXPECT_EQ(params.caption, "Test");
+    EXPECT_EQ(params.title, app->Title());
+    EXPECT_EQ(params.client.left, 10);
+    EXPECT_EQ(params.client.top, 20);
+    EXPECT_EQ(params.client.width, 60);
+    EXPECT_EQ(params.client.height, 40);
     EXPECT_EQ(form->Picture->Left() + form->Picture->Top() + form->Picture->Width() + form->Picture->Height(), 10);
 }
 
@@ -215,11 +267,13 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsRun)
     EXPECT_TRUE(headless->windows()[0]->visible());
 }
 
-TEST_F(ApplicationTest, DestroyingAFormHidesItDropsItsWindowThenItsControlsLastFirst)
+TEST_F(ApplicationTest, DestroyingAFormHidesItDropsItsWindowThenItsControlsLastFirstThenTheRest)
 {
-    TTestForm* form = nullptr;
+    TTeardownForm* form = nullptr;
     app->CreateForm(form);
     form->Show();
     app->DestroyComponents();
     EXPECT_TRUE(headless->windows().empty());
+    EXPECT_EQ(Events, (std::vector<std::string> {"Push, form hidden, window gone", "Second, form hidden, window gone",
+                                                  "First, form hidden, window gone", "Ticker"}));
 }

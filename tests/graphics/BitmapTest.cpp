@@ -56,23 +56,29 @@ struct BlitCase {
 class BitBltClipping : public testing::TestWithParam<BlitCase> { };
 
 // Every destination pixel is either the source pixel the block maps to, or
-// untouched; nothing outside either bitmap is read or written.
-TEST_P(BitBltClipping, CopiesExactlyTheOverlap)
+// untouched; nothing outside either bitmap is read or written. A copy that
+// wrote pixels tells the destination's owner once, as drawing on it would.
+TEST_P(BitBltClipping, CopiesExactlyTheOverlapAndMarksTheDestinationChanged)
 {
     const BlitCase& c = GetParam();
     TBitmap dest, source;
     Fill(dest, c.destWidth, c.destHeight, 0x100000);
     Fill(source, c.srcWidth, c.srcHeight, 0x200000);
+    int changes = 0;
+    dest.OnChange = [&] { ++changes; };
     ASSERT_TRUE(BitBlt(dest.Canvas()->Handle(), c.x, c.y, c.width, c.height, source.Canvas()->Handle(), c.xSrc,
         c.ySrc, SRCCOPY));
+    bool copied = false;
     for (int y = 0; y < c.destHeight; ++y)
         for (int x = 0; x < c.destWidth; ++x) {
             int sx = x - c.x + c.xSrc, sy = y - c.y + c.ySrc;
             bool inBlock = x >= c.x && y >= c.y && x < c.x + c.width && y < c.y + c.height;
             bool inSource = sx >= 0 && sy >= 0 && sx < c.srcWidth && sy < c.srcHeight;
+            copied |= inBlock && inSource;
             TColor want = inBlock && inSource ? 0x200000 + TColor(sy * 16 + sx) : 0x100000 + TColor(y * 16 + x);
             EXPECT_EQ(dest.Pixel(x, y), want) << c.name << " at " << x << "," << y;
         }
+    EXPECT_EQ(changes, copied ? 1 : 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, BitBltClipping,

@@ -18,12 +18,12 @@ protected:
     void SetUp() override
     {
         FltkScreenTest::SetUp();
-        Screen::WindowSpec spec;
-        spec.client = kWindow;
-        spec.caption = "Buttons";
-        spec.title = "buttons";
-        spec.color = Graphics::clBtnFace;
-        window = backend->create_window(spec, client);
+        Screen::WindowParams params;
+        params.client = kWindow;
+        params.caption = "Buttons";
+        params.title = "buttons";
+        params.color = Graphics::clBtnFace;
+        window = backend->create_window(params, client);
         first_button = window->add_button(kFirst, "First", first);
         second_button = window->add_button(kSecond, "Second", second);
         id = show(*window, "Buttons");

@@ -10,14 +10,14 @@
 namespace ScreenTest {
 namespace {
 
-Screen::WindowSpec Spec(const Screen::Bounds& client, const std::string& caption)
+Screen::WindowParams Params(const Screen::Bounds& client, const std::string& caption)
 {
-    Screen::WindowSpec spec;
-    spec.client = client;
-    spec.caption = caption;
-    spec.title = "patternplayer";
-    spec.color = Graphics::clBtnFace;
-    return spec;
+    Screen::WindowParams params;
+    params.client = client;
+    params.caption = caption;
+    params.title = "patternplayer";
+    params.color = Graphics::clBtnFace;
+    return params;
 }
 
 constexpr Screen::Bounds kPatternBounds{300, 200, 200, 120};
@@ -29,7 +29,7 @@ protected:
     std::unique_ptr<Screen::WindowPeer> show_pattern(const std::string& caption, PatternClient& client,
                                                      const Screen::Bounds& bounds = kPatternBounds)
     {
-        auto window = backend->create_window(Spec(bounds, caption), client);
+        auto window = backend->create_window(Params(bounds, caption), client);
         if (show(*window, caption) == 0) {
             ADD_FAILURE() << "the window \"" << caption << "\" never showed";
             return nullptr;
@@ -49,11 +49,11 @@ TEST_F(FltkWindowTest, CarriesCaptionTitleAndIcon)
     Graphics::TBitmap icon;
     icon.SetSize(16, 12);
     icon.SetPixel(3, 5, Graphics::RGB(0x12, 0x34, 0x56));
-    Screen::WindowSpec spec = Spec({40, 40, 200, 100}, "Frames of a test");
-    spec.title = "frametitle";
-    spec.icon = &icon;
+    Screen::WindowParams params = Params({40, 40, 200, 100}, "Frames of a test");
+    params.title = "frametitle";
+    params.icon = &icon;
     PatternClient client;
-    auto window = backend->create_window(spec, client);
+    auto window = backend->create_window(params, client);
     const WindowId id = show(*window, "Frames of a test");
     ASSERT_NE(id, 0u);
 
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Areas, FltkWindowAreaTest,
 TEST_F(FltkWindowTest, WindowManagersCloseAsksTheClientAndLeavesTheWindowOpen)
 {
     PatternClient client;
-    auto window = backend->create_window(Spec({100, 100, 200, 100}, "Closable"), client);
+    auto window = backend->create_window(Params({100, 100, 200, 100}, "Closable"), client);
     const WindowId id = show(*window, "Closable");
     ASSERT_NE(id, 0u);
 
@@ -179,7 +179,7 @@ TEST_F(FltkWindowTest, EscapeDoesNotCloseTheMainWindow)
 {
     PatternClient client;
     PressCounter button_client;
-    auto window = backend->create_window(Spec({100, 100, 200, 100}, "Escapable"), client);
+    auto window = backend->create_window(Params({100, 100, 200, 100}, "Escapable"), client);
     auto button = window->add_button({10, 10, 80, 24}, "Play", button_client);
     const WindowId id = show(*window, "Escapable");
     ASSERT_NE(id, 0u);
@@ -197,7 +197,7 @@ TEST_F(FltkWindowTest, WindowMayGoBeforeItsButtons)
 {
     PatternClient client;
     PressCounter button_client;
-    auto window = backend->create_window(Spec({100, 100, 200, 100}, "Short lived"), client);
+    auto window = backend->create_window(Params({100, 100, 200, 100}, "Short lived"), client);
     auto button = window->add_button({10, 10, 80, 24}, "Play", button_client);
     ASSERT_NE(show(*window, "Short lived"), 0u);
     window.reset();
@@ -236,7 +236,7 @@ TEST_P(FltkWindowDestroyTest, FromInsideItsCallbacks)
 {
     const Screen::Bounds bounds{100, 100, 200, 100};
     DestroyingClient client;
-    client.window = backend->create_window(Spec(bounds, "Self destroying"), client);
+    client.window = backend->create_window(Params(bounds, "Self destroying"), client);
     client.button = client.window->add_button({10, 10, 80, 24}, "Close", client);
     const WindowId id = show(*client.window, "Self destroying");
     ASSERT_NE(id, 0u);

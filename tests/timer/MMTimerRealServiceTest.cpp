@@ -1,5 +1,7 @@
 #include "platform/forms/Application.h"
 #include "platform/messaging/EventLoop.h"
+#include "platform/mmsystem/PosixTimerService.h"
+#include "platform/mmsystem/TimerService.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
 #include "timer/TimerCallback.h"
@@ -11,10 +13,11 @@
 
 using namespace std::chrono_literals;
 
-TEST(MMTimerOnThePosixService, TicksArriveOnTheOwningThreadThroughTheLoop)
+TEST(MMTimerOnThePosixService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimerStops)
 {
     Forms::ScopedApplication app;
     Messaging::HeadlessEventLoop loop;
+    ASSERT_NE(dynamic_cast<MmSystem::PosixTimerService*>(&MmSystem::CurrentTimerService()), nullptr);
     Timer::TMMTimer timer(nullptr);
     timer.SetInterval(2);
     int calls = 0;
@@ -24,8 +27,18 @@ TEST(MMTimerOnThePosixService, TicksArriveOnTheOwningThreadThroughTheLoop)
         ++calls;
         elsewhere |= std::this_thread::get_id() != owner;
     });
-    EXPECT_TRUE(Testing::PumpUntil(loop, [&] { return calls >= 5; }, 10s));
+    ASSERT_TRUE(Testing::PumpUntil(loop, [&] { return calls >= 5; }, 10s));
     EXPECT_FALSE(elsewhere);
+
+    timer.SetEnabled(false);
+    // Ticks posted before the stop may still be queued; they collapse into one call at most.
+    const int atStop = calls;
+    loop.process_events(0ms);
+    EXPECT_LE(calls, atStop + 1);
+    const int drained = calls;
+    // Fifty periods' worth of waiting: the service posts nothing more.
+    EXPECT_FALSE(Testing::PumpUntil(loop, [&] { return calls > drained; }, 100ms));
+    Timer::TickPending.store(false);
 }
 
 // Start, stop, re-interval and destroy while the service thread is posting:
@@ -39,7 +52,7 @@ TEST(MMTimerOnThePosixService, ChangesAndDestructionWhileTicksAreBeingPosted)
         int calls = 0;
         timer->SetOnTimer([&](Core::TObject*) { ++calls; });
         timer->SetInterval(1);
-        Testing::PumpUntil(loop, [&] { return calls >= 2; }, 5s);
+        ASSERT_TRUE(Testing::PumpUntil(loop, [&] { return calls >= 2; }, 5s));
         timer->SetEnabled(false);
         timer->SetEnabled(true);
         timer->SetInterval(2);

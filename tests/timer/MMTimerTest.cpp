@@ -4,6 +4,8 @@
 #include "platform/forms/Palette.h"
 #include "timer/MMTimer.h"
 
+#include <stdexcept>
+
 using Timer::TMMTimer;
 using Calls = std::vector<std::string>;
 
@@ -167,6 +169,26 @@ TEST_F(MMTimer, ATickDuringTheReportOfAFailureDoesNotEnterTheHandlerAgain)
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(Boxes().size(), 3u);
+}
+
+// A report that itself raises (the error box could not be shown) must not
+// leave the handler locked out for good: playback would stop with no sign.
+TEST_F(MMTimer, AReportThatRaisesLeavesTheHandlerFreeToRunOnTheNextTick)
+{
+    auto timer = Running();
+    int calls = 0;
+    timer->SetOnTimer([&](Core::TObject*) {
+        if (++calls == 1)
+            throw Core::Exception("handler failed");
+    });
+    headless->on_error_box = [](const auto&) { throw std::runtime_error("no box"); };
+    service.fire(1);
+    EXPECT_THROW(Pump(), std::runtime_error);
+    headless->on_error_box = nullptr;
+    service.fire(1);
+    Pump();
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(Timer::TickPending.load());
 }
 
 TEST_F(MMTimer, DestroyingARunningTimerStopsItsEventAndDropsQueuedTicks)
