@@ -3,6 +3,7 @@
 #include "platform/core/StreamErrors.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,40 @@ private:
     int m_fd;
 };
 
+// A read lease on an open file, held while it is read. The system grants one
+// only while no process has the file open for writing, and while it is held a
+// writer's open waits until it is released: a frame is never read while
+// another program writes it. Where no lease can be had at all (a file owned by
+// another user, or a file system without leases) the file is read as it is.
+class ReadLease {
+public:
+    explicit ReadLease(int fd)
+        : m_fd(fd)
+    {
+        // A writer's open announces the lease break with a signal. SIGURG is
+        // ignored unless someone installs a handler, so the announcement
+        // neither ends nor interrupts the process; the default (SIGIO) would end it.
+        ::fcntl(fd, F_SETSIG, SIGURG);
+        m_held = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+        m_writer_present = !m_held && errno == EAGAIN;
+    }
+    ~ReadLease()
+    {
+        if (m_held)
+            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+    }
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+
+    // Some process has the file open for writing.
+    bool writer_present() const { return m_writer_present; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+    bool m_writer_present = false;
+};
+
 std::string format_open_error(const std::string& fileName)
 {
     std::string message = SFOpenError;
@@ -72,6 +107,9 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
     FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFOpenError(format_open_error(fileName));
+    const ReadLease lease(file.get());
+    if (lease.writer_present())
         throw EFOpenError(format_open_error(fileName));
     if (std::uintmax_t(info.st_size) > limit)
         throw EReadError(SReadError);

@@ -16,8 +16,10 @@ std::string IncludeTrailingPathDelimiter(const std::string& path);
 // name is not a file a reader could open without blocking.
 bool FileExists(const std::string& fileName);
 // The whole file. Raises EFOpenError ("Cannot open file <name>") when it
-// cannot be opened as a regular file, EReadError when reading fails or the
-// file holds more than `limit` bytes, which is never read or allocated.
+// cannot be opened as a regular file or another process has it open for
+// writing, EReadError when reading fails or the file holds more than `limit`
+// bytes, which is never read or allocated. Once the read has begun, a writer
+// that opens the file waits until it is done.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName, std::size_t limit);
 // The same into `bytes`, whose storage is reused when it is big enough: a
 // caller that reads file after file of one size allocates only once. After a

@@ -1,6 +1,7 @@
 #include "tests/app/PlayerFixture.h"
 
 #include "platform/core/FileRoutines.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
@@ -263,9 +264,99 @@ TEST_P(HugeFrameFile, IsAClearErrorWithoutAHugeAllocation)
 INSTANTIATE_TEST_SUITE_P(EveryKind, HugeFrameFile, testing::ValuesIn(HugeFrames),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A frame caught while it is being written: a short picture (its missing rows
+// Another program still writing the frame: it is not read, the handler reports
+// it and stays on that frame, and once the writer has closed it the next tick
+// shows it whole.
+TEST_F(HostileFrames, AFrameHeldOpenForWritingIsReportedAndShownWholeOnceTheWriterClosesIt)
+{
+    const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
+    const std::size_t half = whole.size() / 2;
+    WriteFrameBytes(1, { whole.begin(), whole.begin() + std::ptrdiff_t(half) });
+    int opened[2], finish[2];
+    ASSERT_EQ(::pipe(opened), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(opened[0]);
+        ::close(finish[1]);
+        const int fd = ::open(FramePath(1).c_str(), O_WRONLY | O_APPEND);
+        char go = 0;
+        const bool ok = fd >= 0 && ::write(opened[1], "o", 1) == 1 && ::read(finish[0], &go, 1) == 1 &&
+                        ::write(fd, whole.data() + half, whole.size() - half) == ssize_t(whole.size() - half);
+        ::_exit(ok && ::close(fd) == 0 ? 0 : 1);
+    }
+    ::close(opened[1]);
+    ::close(finish[0]);
+    // However the test ends, the child is told to finish (or sees the pipe
+    // close) and is waited for.
+    bool reaped = false;
+    Core::ScopeGuard cleanup([&] {
+        ::close(finish[1]);
+        ::close(opened[0]);
+        if (!reaped)
+            ::waitpid(writer, nullptr, 0);
+    });
+    Testing::HangWatchdog watchdog("the writing child", kTickLimit);
+    char ready = 0;
+    ASSERT_EQ(::read(opened[0], &ready, 1), 1);
+    Tick();
+    Tick();
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, OpenError(1));
+    EXPECT_EQ(Boxes()[1].text, OpenError(1));
+    EXPECT_EQ(Form1->GetFrameNumber(), 1);
+
+    ASSERT_EQ(::write(finish[1], "f", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    reaped = true;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Tick();
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Pixel(0, 0), clWhite);
+    EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Pixel(127, 0), clWhite);
+}
+
+// A writer that opens the frame while it is being read waits for the read to
+// end; being made to wait, the system signals this process, which must go on
+// as if nothing happened. Every read is whole or refused for the writer.
+TEST_F(HostileFrames, WritersOpeningTheFrameDuringReadsNeitherEndTheProcessNorCutAReadShort)
+{
+    const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
+    WriteFrameBytes(1, whole);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Opens for writing over and over without changing a byte, for a second.
+        const auto end = std::chrono::steady_clock::now() + 1s;
+        while (std::chrono::steady_clock::now() < end) {
+            const int fd = ::open(FramePath(1).c_str(), O_WRONLY);
+            if (fd < 0)
+                ::_exit(1);
+            ::close(fd);
+        }
+        ::_exit(0);
+    }
+    Testing::HangWatchdog watchdog("reads beside a writer", kTickLimit);
+    int read = 0, refused = 0;
+    int status = 0;
+    while (::waitpid(writer, &status, WNOHANG) == 0) {
+        try {
+            EXPECT_EQ(Core::ReadFileBytes(FramePath(1).string(), 1 << 20), whole);
+            ++read;
+        } catch (const Core::EFOpenError&) {
+            ++refused;
+        }
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(read + refused, 0);
+}
+
+// A frame that was written short and closed: a short picture (its missing rows
 // black) or a clear error, and once it is whole the next tick shows it whole.
-TEST_F(HostileFrames, AFrameCaughtHalfWrittenIsShortOrAnErrorAndWholeOnceWritten)
+TEST_F(HostileFrames, AFrameWrittenShortIsShortOrAnErrorAndWholeOnceRewritten)
 {
     const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
     const std::size_t stride = 128 * 3;

@@ -171,7 +171,7 @@ Figures Soak::Run()
     bool warmedUp = false;
     PlayUntil(m_options.ticks, &warmedUp, figures);
     // The last ticks find every file whole, so an error left over from a
-    // frame caught half-written is tried again and cleared.
+    // frame caught while being written is tried again and cleared.
     rewriter.stop();
     PlayUntil(m_options.ticks + 50, nullptr, figures);
     Form1->MMTimer1->SetEnabled(false);
@@ -219,15 +219,18 @@ bool Check(bool ok, const char* what)
 // Checks that hold on any machine, however loaded; --strict adds the targets.
 bool Verdict(const Options& options, const Figures& f)
 {
-    const std::set<std::string> loaderErrors = {"Stream read error.", "Bitmap image is not valid."};
+    // A frame the rewriter holds open is refused by name; it is never read half-written.
+    const auto caughtBeingWritten = [](const std::string& text) {
+        return text.starts_with("Cannot open file ") && text.ends_with(".bmp.");
+    };
     bool ok = true;
     ok &= Check(f.end.rss_kb <= f.start.rss_kb + 16 * 1024, "resident memory grew by less than 16 MiB");
     ok &= Check(f.maxQueue <= 1000, "the message queue stayed bounded (1000)");
     ok &= Check(f.handled > 0 && f.handled <= f.fired, "the handler ran, never more often than ticks fired");
     ok &= Check(f.shown >= std::size_t(options.frames), "playback went through every frame");
     ok &= Check(!f.tickLeftPending, "no tick was left pending after the timer stopped");
-    ok &= Check(std::includes(loaderErrors.begin(), loaderErrors.end(), f.boxTexts.begin(), f.boxTexts.end()),
-                "the only errors were frames caught half-written");
+    ok &= Check(std::all_of(f.boxTexts.begin(), f.boxTexts.end(), caughtBeingWritten),
+                "the only errors were frames caught while being written");
     if (options.strict) {
         ok &= Check(f.end.rss_kb <= f.start.rss_kb + 1024, "target: memory flat (within 1 MiB)");
         ok &= Check(f.maxQueue <= 8, "target: the queue never above a handful (8)");
