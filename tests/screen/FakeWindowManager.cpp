@@ -1,6 +1,7 @@
 #include "tests/screen/FakeWindowManager.h"
 
-#include <X11/Xatom.h>
+#include "tests/screen/XProperties.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -88,27 +89,15 @@ std::vector<std::string> FakeWindowManager::window_class(WindowId window) const
 
 IconImage FakeWindowManager::icon(WindowId window) const
 {
-    Display* display = m_display.get();
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
-    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) != Success || !data)
-        return {};
-    // Xlib hands 32-bit items over as longs.
-    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    const std::vector<unsigned long> items = XProperties::Items(m_display.get(), window, "_NET_WM_ICON");
     IconImage image;
-    if (format == 32 && count >= 2) {
-        image.width = int(items[0]);
-        image.height = int(items[1]);
-        const std::size_t pixels = std::size_t(image.width) * std::size_t(image.height);
-        for (std::size_t i = 0; i < pixels && 2 + i < count; ++i)
-            image.argb.push_back(std::uint32_t(items[2 + i]));
-    }
-    XFree(data);
+    if (items.size() < 2)
+        return image;
+    image.width = int(items[0]);
+    image.height = int(items[1]);
+    const std::size_t pixels = std::size_t(image.width) * std::size_t(image.height);
+    for (std::size_t i = 0; i < pixels && 2 + i < items.size(); ++i)
+        image.argb.push_back(std::uint32_t(items[2 + i]));
     return image;
 }
 

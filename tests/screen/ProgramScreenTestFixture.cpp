@@ -1,5 +1,6 @@
 #include "tests/screen/ProgramScreenTestFixture.h"
 
+#include "tests/screen/PlayerPictures.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
 
@@ -117,6 +118,17 @@ WindowId ProgramScreenTestFixture::start(const std::string& name)
         m_pid = -1;
         ADD_FAILURE() << "the program ended before it showed its window";
     }
+    m_window = window;
+    return window;
+}
+
+WindowId ProgramScreenTestFixture::start_shown(const std::vector<int>& frames)
+{
+    for (int number : frames)
+        write_frame_file(number, PlayerPictures::FrameFile(number));
+    const WindowId window = start(kProgramName);
+    if (window != 0)
+        wait_for_client("the picture before the first press", PlayerPictures::StartMismatch);
     return window;
 }
 
@@ -129,10 +141,15 @@ int ProgramScreenTestFixture::wait_for_exit()
     return *code;
 }
 
-void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const
+fs::path ProgramScreenTestFixture::frame_path(int number) const
 {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.bmp", number);
+    return folder / kEffectFolder / name;
+}
+
+void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const
+{
     const fs::path incoming = folder / kEffectFolder / "incoming";
     {
         std::ofstream out(incoming, std::ios::binary);
@@ -140,7 +157,7 @@ void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<st
         if (!out)
             throw std::runtime_error("cannot write " + incoming.string());
     }
-    fs::rename(incoming, folder / kEffectFolder / name);
+    fs::rename(incoming, frame_path(number));
 }
 
 bool ProgramScreenTestFixture::wait_until(const std::string& what, const std::function<bool()>& done)
@@ -162,9 +179,53 @@ bool ProgramScreenTestFixture::wait_for_client(const std::string& what,
     return false;
 }
 
+void ProgramScreenTestFixture::click_button() const
+{
+    using PlayerPictures::kButton;
+    const WindowGeometry client = client_area();
+    Xdo::Click(client.left + kButton.left + kButton.width / 2, client.top + kButton.top + kButton.height / 2);
+}
+
+std::vector<int> ProgramScreenTestFixture::watch_frames(int last, const std::function<void()>& act)
+{
+    std::vector<int> seen{PlayerPictures::ShownFrame(grab_client())};
+    act();
+    const auto deadline = Clock::now() + kWaitLimit;
+    while (Clock::now() < deadline) {
+        const int shown = PlayerPictures::ShownFrame(grab_client());
+        if (seen.back() != shown)
+            seen.push_back(shown);
+        if (shown == last && seen.size() > 1)
+            return seen;
+        std::this_thread::sleep_for(kFramePollPause);
+    }
+    ADD_FAILURE() << "the views never came to frame " << last << "; they showed " << ::testing::PrintToString(seen)
+                  << "; the screen is in " << save_screen("frames");
+    return seen;
+}
+
+std::vector<int> ProgramScreenTestFixture::frames_over_several_ticks()
+{
+    std::vector<int> seen;
+    const auto end = Clock::now() + kSeveralTicks;
+    while (Clock::now() < end) {
+        const int shown = PlayerPictures::ShownFrame(grab_client());
+        if (seen.empty() || seen.back() != shown)
+            seen.push_back(shown);
+        std::this_thread::sleep_for(kFramePollPause);
+    }
+    return seen;
+}
+
+WindowGeometry ProgramScreenTestFixture::client_area() const
+{
+    return window_manager->geometry(m_window);
+}
+
 RgbImage ProgramScreenTestFixture::grab_client() const
 {
-    return screen->grab(kClientArea.left, kClientArea.top, kClientArea.width, kClientArea.height);
+    const WindowGeometry client = client_area();
+    return screen->grab(client.left, client.top, client.width, client.height);
 }
 
 std::string ProgramScreenTestFixture::save_screen(const std::string& label) const

@@ -17,8 +17,16 @@
 
 namespace ScreenTest {
 
-// Where the stored form puts the main window's client area on the screen.
+// Where the stored form puts the main window's client area on a screen
+// without a window manager.
 inline constexpr WindowGeometry kClientArea{255, 114, 423, 293};
+
+// The program is copied under a name that shows the title rule: no
+// directory, nothing from the first "." on, the rest after the first letter
+// in lower case.
+inline const std::string kProgramName = "FramePlayer.test";
+inline const std::string kTitle = "Frameplayer";
+inline const std::string kTitlePattern = "^" + kTitle + "$";
 
 // The built program, copied into a temporary folder of the test's own so
 // that its frame folder beside it holds only the frames the test writes, and
@@ -29,6 +37,11 @@ class ProgramScreenTestFixture : public ::testing::Test {
 protected:
     // Generous: the machine may be busy with other builds and tests.
     static constexpr std::chrono::seconds kWaitLimit{30};
+    // Longer than the timer's 200 ms period: several ticks pass.
+    static constexpr std::chrono::milliseconds kSeveralTicks{1200};
+    // Far below the period, so no frame goes unseen, but leaves the program
+    // and the server the processor.
+    static constexpr std::chrono::milliseconds kFramePollPause{5};
 
     void SetUp() override;
     // Kills a copy that is still running and removes the folder.
@@ -41,14 +54,30 @@ protected:
     // by a signal or was still running when the wait ran out.
     int wait_for_exit();
 
+    // Writes the frames, starts the program and waits until its window shows
+    // the picture before the first press; returns the window or 0.
+    WindowId start_shown(const std::vector<int>& frames = {});
+
+    // Where the program looks for frame n.
+    std::filesystem::path frame_path(int number) const;
     // Puts the file in place in one step, so the program never reads half of it.
     void write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const;
+
+    // A click in the middle of Button1.
+    void click_button() const;
+    // What the views show, one entry per change, from before `act` until
+    // they show frame `last` after at least one change.
+    std::vector<int> watch_frames(int last, const std::function<void()>& act);
+    // Every frame the views show over several ticks.
+    std::vector<int> frames_over_several_ticks();
 
     // Grabs the client area until `mismatch` finds nothing wrong with it (an
     // empty string); otherwise fails naming `what` and the last mismatch.
     bool wait_for_client(const std::string& what, const std::function<std::string(const RgbImage&)>& mismatch);
     // Polls `done` until it holds; otherwise fails naming `what`.
     bool wait_until(const std::string& what, const std::function<bool()>& done);
+    // Where the main window's client area is on the screen now.
+    WindowGeometry client_area() const;
     RgbImage grab_client() const;
     // Saves the whole screen for a look at a failure; returns where.
     std::string save_screen(const std::string& label) const;
@@ -59,6 +88,7 @@ protected:
 
 private:
     pid_t m_pid = -1;
+    WindowId m_window = 0;
 };
 
 }

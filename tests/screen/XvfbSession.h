@@ -1,9 +1,10 @@
 #pragma once
 
+#include "tests/screen/BackgroundProgram.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 
 namespace ScreenTest {
@@ -17,6 +18,7 @@ public:
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
 
+    XvfbSession();
     ~XvfbSession() override;
 
     void SetUp() override;
@@ -25,9 +27,7 @@ public:
     const std::string& display() const { return m_display; }
 
 private:
-    void stop();
-
-    pid_t m_pid = -1;
+    std::unique_ptr<BackgroundProgram> m_server;
     std::string m_display;
 };
 
