@@ -39,7 +39,9 @@ public:
 };
 
 struct WindowParams {
-    Bounds client;           // screen position and client size
+    // The window's outer corner on the screen (a window manager's frame
+    // included) and the size of its client area.
+    Bounds client;
     std::string caption;     // the title bar
     std::string title;       // the application's name in taskbars and window lists
     Graphics::TColor color;  // client background behind the children

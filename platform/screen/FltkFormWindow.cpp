@@ -1,5 +1,6 @@
 #include "platform/screen/FltkFormWindow.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/screen/Backend.h"
 #include "platform/screen/FltkButton.h"
 #include "platform/screen/FltkErrorTrap.h"
@@ -52,6 +53,20 @@ void SetIcon(Fl_Window& window, const Graphics::TBitmap& icon)
     window.icon(&image);
 }
 
+// The toolkit asks a window manager to keep the client area where the window
+// was placed (static gravity). North-west gravity asks it to put the frame's
+// outer corner there instead.
+void AskForFrameAtPosition(Window window)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    long given = 0;
+    XGetWMNormalHints(fl_display, window, hints, &given);
+    hints->flags |= PWinGravity;
+    hints->win_gravity = NorthWestGravity;
+    XSetWMNormalHints(fl_display, window, hints);
+    XFree(hints);
+}
+
 }
 
 FltkFormWindow::FltkFormWindow(const WindowParams& params, WindowClient& client)
@@ -74,6 +89,24 @@ FltkFormWindow::~FltkFormWindow()
     // Detach the buttons their peers still own, or the group would delete them.
     while (children() > 0)
         remove(child(0));
+}
+
+// The toolkit creates, describes and maps the window in one call. With the
+// server held meanwhile, a window manager reads the hints only once they are
+// ours, however busy the machine.
+void FltkFormWindow::show()
+{
+    if (shown()) {
+        Fl_Double_Window::show();
+        return;
+    }
+    XGrabServer(fl_display);
+    const Core::ScopeGuard release([] {
+        XUngrabServer(fl_display);
+        XFlush(fl_display);
+    });
+    Fl_Double_Window::show();
+    AskForFrameAtPosition(fl_xid(this));
 }
 
 void FltkFormWindow::add_button(FltkButton& button)

@@ -25,6 +25,10 @@ public:
     FltkFormWindow(const FltkFormWindow&) = delete;
     FltkFormWindow& operator=(const FltkFormWindow&) = delete;
 
+    // The first show also asks a window manager to put the frame's outer
+    // corner, not the client area, at the window's position; without one
+    // the two are the same.
+    void show() override;
     void add_button(FltkButton& button);
     // Marks a part of the client area for repainting.
     void invalidate(const Bounds& area);

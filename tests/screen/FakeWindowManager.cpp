@@ -101,4 +101,15 @@ IconImage FakeWindowManager::icon(WindowId window) const
     return image;
 }
 
+WindowId FakeWindowManager::transient_for(WindowId window) const
+{
+    Window owner = 0;
+    return XGetTransientForHint(m_display.get(), window, &owner) ? owner : 0;
+}
+
+std::vector<std::string> FakeWindowManager::states(WindowId window) const
+{
+    return XProperties::AtomNames(m_display.get(), window, "_NET_WM_STATE");
+}
+
 }

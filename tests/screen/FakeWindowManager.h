@@ -41,6 +41,10 @@ public:
     std::vector<std::string> window_class(WindowId window) const;
     // _NET_WM_ICON's first image; empty when there is none.
     IconImage icon(WindowId window) const;
+    // The window it belongs to (WM_TRANSIENT_FOR); 0 when none.
+    WindowId transient_for(WindowId window) const;
+    // The _NET_WM_STATE it asks for: "_NET_WM_STATE_MODAL", ...
+    std::vector<std::string> states(WindowId window) const;
 
 private:
     XDisplay m_display;

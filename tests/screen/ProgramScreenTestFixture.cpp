@@ -84,7 +84,12 @@ void ProgramScreenTestFixture::SetUp()
     fs::create_directory(folder / kEffectFolder);
     // A program killed by the test before may still have its window up
     // until the server has noticed it is gone.
-    ASSERT_TRUE(wait_until("an empty screen", [&] { return window_manager->visible_windows().empty(); }));
+    ASSERT_TRUE(wait_until("an empty screen", [&] { return screen_empty(); }));
+}
+
+bool ProgramScreenTestFixture::screen_empty() const
+{
+    return window_manager->visible_windows().empty();
 }
 
 void ProgramScreenTestFixture::TearDown()

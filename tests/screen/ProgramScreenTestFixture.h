@@ -43,6 +43,7 @@ protected:
     // and the server the processor.
     static constexpr std::chrono::milliseconds kFramePollPause{5};
 
+    // Waits for an empty screen first.
     void SetUp() override;
     // Kills a copy that is still running and removes the folder.
     void TearDown() override;
@@ -81,6 +82,9 @@ protected:
     RgbImage grab_client() const;
     // Saves the whole screen for a look at a failure; returns where.
     std::string save_screen(const std::string& label) const;
+
+    // No top-level window is on the screen.
+    virtual bool screen_empty() const;
 
     std::unique_ptr<ScreenGrab> screen;
     std::unique_ptr<FakeWindowManager> window_manager;
