@@ -16,7 +16,7 @@ public:
     WindowManagerSession();
     ~WindowManagerSession() override;
 
-    // Returns once the window manager has announced itself.
+    // Returns once the window manager manages new windows.
     void SetUp() override;
     void TearDown() override;
 
