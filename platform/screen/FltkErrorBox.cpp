@@ -1,6 +1,7 @@
 #include "platform/screen/FltkErrorBox.h"
 
 #include "platform/screen/FltkXlib.h"
+#include "platform/screen/FontCoverage.h"
 
 #include <FL/Fl.H>
 
@@ -17,6 +18,25 @@ constexpr int kTextSize = 12;
 constexpr int kWrapWidth = 400;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
+constexpr Fl_Font kMessageFont = FL_FREE_FONT;
+
+// The toolkit draws a string in one face and shows a box for each character
+// that face lacks (the Hangul of the frame folder in the plain sans-serif
+// face): the message takes a face that has all of its characters.
+Fl_Font MessageFont(const std::string& text)
+{
+    static std::string registered; // the toolkit keeps only the pointer
+    const std::string family = SansFamilyCovering(text);
+    // A comma would read to the toolkit as a list of families.
+    if (family.empty() || family.find(',') != std::string::npos)
+        return FL_HELVETICA;
+    const std::string name = ' ' + family; // a plain, upright face
+    if (name != registered) {
+        registered = name;
+        Fl::set_font(kMessageFont, registered.c_str());
+    }
+    return kMessageFont;
+}
 
 // Breaks the text at spaces into lines no wider than kWrapWidth, with the
 // current font; a longer word gets a line of its own. The toolkit's own
@@ -83,8 +103,9 @@ void Reactivate(Fl_Widget_Tracker& owner, Fl_Widget_Tracker& focus)
 
 FltkErrorBox::Layout FltkErrorBox::Measure(const std::string& text)
 {
-    fl_font(FL_HELVETICA, kTextSize);
-    Layout layout{WrapLines(text), 0, 0, 0};
+    const Fl_Font font = MessageFont(text);
+    fl_font(font, kTextSize);
+    Layout layout{font, WrapLines(text), 0, 0, 0};
     int text_width = 0;
     for (const std::string& line : layout.lines)
         text_width = std::max(text_width, int(fl_width(line.c_str()) + 0.5));
@@ -157,7 +178,7 @@ void FltkErrorBox::draw()
     if (!whole)
         return;
     draw_stop_sign();
-    fl_font(FL_HELVETICA, kTextSize);
+    fl_font(m_layout.font, kTextSize);
     fl_color(FL_FOREGROUND_COLOR);
     const int left = kMargin + kSignSize + kMargin;
     int baseline = kMargin + std::max(0, (kSignSize - m_layout.text_height) / 2) + fl_height() - fl_descent();

@@ -26,6 +26,7 @@ protected:
 
 private:
     struct Layout {
+        Fl_Font font;
         std::vector<std::string> lines;
         int text_height;
         int width;

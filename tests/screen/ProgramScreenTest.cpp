@@ -1,9 +1,14 @@
+#include "platform/core/ScopeGuard.h"
 #include "tests/screen/PlayerPictures.h"
 #include "tests/screen/ProgramScreenTestFixture.h"
+#include "tests/screen/TextStamp.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
 
 #include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +106,34 @@ TEST_F(ProgramScreenTest, ReportsABadFrameOnceAndTriesItAgain)
     // The views may be covered by the box, and then black, until the first tick after it.
     seen.erase(seen.begin(), std::find_if(seen.begin(), seen.end(), [](int shown) { return shown > 0; }));
     EXPECT_THAT(seen, ElementsAre(1, 2));
+}
+
+// The box's message carries the frame's path, and with it the folder's Hangul
+// name: it is drawn with glyphs from a face that has them, not as the boxes
+// a face without them draws.
+TEST_F(ProgramScreenTest, DrawsTheFrameFoldersHangulNameInTheErrorBox)
+{
+    constexpr int kBoxTextSize = 12; // the pixel size of the box's text
+    const TextStamp folder_name("효과2", kBoxTextSize);
+    write_frame_file(1, FrameFile(1));
+    // A frame another program holds open for writing cannot be opened.
+    const int writer = ::open(frame_path(1).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const Core::ScopeGuard close_writer([writer] { ::close(writer); });
+    const WindowId window = start_shown();
+    ASSERT_NE(window, 0u);
+    press_key(window, "Return");
+
+    WindowId box = 0;
+    ASSERT_TRUE(wait_until("the error box", [&] {
+        const auto found = Xdo::SearchName(kTitlePattern);
+        box = found.empty() ? 0 : found.front();
+        return box != 0;
+    }));
+    EXPECT_TRUE(wait_until("the folder's name drawn in the box", [&] {
+        const WindowGeometry where = window_manager->geometry(box);
+        return folder_name.found_in(screen->grab(where.left, where.top, where.width, where.height));
+    }));
 }
 
 enum class Closing { Idle, WhilePlaying };
