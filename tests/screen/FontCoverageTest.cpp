@@ -74,7 +74,7 @@ TEST_P(FontCoverageTest, FindsASansFaceWithEveryCharacter)
 INSTANTIATE_TEST_SUITE_P(
     Texts, FontCoverageTest,
     ::testing::Values(Text{"LatinKeepsThePlainFace", "Stream read error.", Face::Plain},
-                      Text{"TheFrameFoldersHangul", "Cannot open file /home/user/효과2/001.bmp.",
+                      Text{"HangulInAPath", "Cannot open file /home/user/효과2/001.bmp.",
                            Face::OneWithEveryCharacter},
                       Text{"NotUtf8", "Cannot open file /\xc8\xbf\xb0\xfa" "2/001.bmp.", Face::None},
                       Text{"ACharacterNoFaceHas", "\xf4\x8f\xbf\xbd", Face::None}),

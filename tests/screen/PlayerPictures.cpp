@@ -1,6 +1,6 @@
 #include "tests/screen/PlayerPictures.h"
 
-#include "platform/graphics/BmpWriter.h"
+#include "tools/bmp/BmpWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ std::vector<std::uint8_t> FrameFile(int number)
             pixels.push_back(Graphics::RGB(colour.red, colour.green, colour.blue));
         }
     }
-    return Graphics::EncodeBmp24(kImage1.width, kImage1.height, pixels);
+    return Tools::EncodeBmp24(kImage1.width, kImage1.height, pixels);
 }
 
 std::string FrameMismatch(const RgbImage& client, int number)

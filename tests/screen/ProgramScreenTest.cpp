@@ -1,3 +1,4 @@
+#include "app/EffectFiles.h"
 #include "platform/core/ScopeGuard.h"
 #include "tests/screen/PlayerPictures.h"
 #include "tests/screen/ProgramScreenTestFixture.h"
@@ -114,7 +115,7 @@ TEST_F(ProgramScreenTest, ReportsABadFrameOnceAndTriesItAgain)
 TEST_F(ProgramScreenTest, DrawsTheFrameFoldersHangulNameInTheErrorBox)
 {
     constexpr int kBoxTextSize = 12; // the pixel size of the box's text
-    const TextStamp folder_name("효과2", kBoxTextSize);
+    const TextStamp folder_name(std::string(EffectFolder), kBoxTextSize);
     write_frame_file(1, FrameFile(1));
     // A frame another program holds open for writing cannot be opened.
     const int writer = ::open(frame_path(1).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);

@@ -1,5 +1,6 @@
 #include "tests/screen/ProgramScreenTestFixture.h"
 
+#include "app/EffectFiles.h"
 #include "tests/screen/PlayerPictures.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
@@ -28,9 +29,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPollPause{20};
-
-// The program reads its frames from this folder beside itself.
-const fs::path kEffectFolder = "효과2";
 
 fs::path MakeTemporaryFolder()
 {
@@ -81,7 +79,7 @@ void ProgramScreenTestFixture::SetUp()
     screen = std::make_unique<ScreenGrab>();
     window_manager = std::make_unique<FakeWindowManager>();
     folder = MakeTemporaryFolder();
-    fs::create_directory(folder / kEffectFolder);
+    fs::create_directory(folder / EffectFolder);
     // A program killed by the test before may still have its window up
     // until the server has noticed it is gone.
     ASSERT_TRUE(wait_until("an empty screen", [&] { return screen_empty(); }));
@@ -148,14 +146,12 @@ int ProgramScreenTestFixture::wait_for_exit()
 
 fs::path ProgramScreenTestFixture::frame_path(int number) const
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d.bmp", number);
-    return folder / kEffectFolder / name;
+    return folder / EffectFolder / FrameFileName(number);
 }
 
 void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const
 {
-    const fs::path incoming = folder / kEffectFolder / "incoming";
+    const fs::path incoming = folder / EffectFolder / "incoming";
     {
         std::ofstream out(incoming, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
