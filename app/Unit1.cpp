@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/EffectFiles.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Button.h"
@@ -11,7 +12,6 @@
 #include "platform/graphics/Gdi.h"
 #include "timer/MMTimer.h"
 
-#include <cstdio>
 #include <string>
 
 using namespace Graphics;
@@ -19,9 +19,6 @@ using namespace Graphics;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// The effect's frames live in this folder beside the executable.
-constexpr const char* EffectFolder = "효과2/";
 
 // The path of frame `frameNumber`. Built in storage kept from tick to tick
 // (ticks run on the UI thread only), the folder worked out again only when the
@@ -34,14 +31,12 @@ const std::string& FramePath(int frameNumber)
     const std::string& current = Forms::Application->ExeName();
     if (folderLength == 0 || current != exeName) {
         exeName = current;
-        path = Core::IncludeTrailingPathDelimiter(Core::ExtractFilePath(exeName)) + EffectFolder;
+        path = Core::IncludeTrailingPathDelimiter(Core::ExtractFilePath(exeName));
+        path.append(EffectFolder).push_back(Core::PathDelim);
         folderLength = path.size();
     }
-    // "%03d" into a buffer that holds any int, so frame 1000 on still gets a name.
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d", frameNumber);
     path.resize(folderLength);
-    path.append(name).append(".bmp");
+    path.append(FrameFileName(frameNumber));
     return path;
 }
 

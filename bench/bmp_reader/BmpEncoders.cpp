@@ -1,58 +1,12 @@
 #include "bench/bmp_reader/BmpEncoders.h"
 
+#include "tools/bmp/BmpWriter.h"
+
 namespace Bench {
 
 namespace {
 
-    constexpr std::uint32_t kHeadersSize = 14 + 40;
     constexpr std::uint32_t kBiRle8 = 1;
-
-    void Put16(std::vector<std::uint8_t>& out, std::uint32_t value)
-    {
-        out.push_back(std::uint8_t(value));
-        out.push_back(std::uint8_t(value >> 8));
-    }
-
-    void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
-    {
-        Put16(out, value & 0xFFFF);
-        Put16(out, value >> 16);
-    }
-
-    struct Layout {
-        int width;
-        int height;
-        unsigned bits;
-        std::uint32_t compression;
-        std::uint32_t colors; // entries in the colour table
-        std::uint32_t imageSize;
-    };
-
-    // File header, 40-byte info header and colour table; the pixels follow.
-    std::vector<std::uint8_t> Headers(const Layout& layout, std::span<const Graphics::TColor> palette)
-    {
-        const std::uint32_t offset = kHeadersSize + 4 * layout.colors;
-        std::vector<std::uint8_t> out;
-        out.reserve(offset + layout.imageSize);
-        out.push_back('B');
-        out.push_back('M');
-        for (std::uint32_t field :
-            { offset + layout.imageSize, 0u, offset, 40u, std::uint32_t(layout.width), std::uint32_t(layout.height) })
-            Put32(out, field);
-        Put16(out, 1);
-        Put16(out, layout.bits);
-        for (std::uint32_t field : { layout.compression, layout.imageSize, 2835u, 2835u, layout.colors, 0u })
-            Put32(out, field);
-        for (Graphics::TColor color : palette.first(layout.colors)) {
-            out.push_back(Graphics::GetBValue(color));
-            out.push_back(Graphics::GetGValue(color));
-            out.push_back(Graphics::GetRValue(color));
-            out.push_back(0);
-        }
-        return out;
-    }
-
-    std::uint32_t Stride(int width, unsigned bits) { return (std::uint32_t(width) * bits + 31) / 32 * 4; }
 
     // One row in encoded mode: runs of three or more as (count, index), anything
     // shorter gathered into literal stretches (0, count, indices, pad to even).
@@ -114,8 +68,8 @@ std::vector<Graphics::TColor> IndexedPicture::Colors() const
 
 std::vector<std::uint8_t> EncodeBmp8(const IndexedPicture& picture)
 {
-    const std::uint32_t stride = Stride(picture.width, 8);
-    auto out = Headers(
+    const std::uint32_t stride = Tools::BmpStride(picture.width, 8);
+    auto out = Tools::BmpHeaders(
         { picture.width, picture.height, 8, 0, 256, stride * std::uint32_t(picture.height) }, picture.palette);
     for (int y = picture.height - 1; y >= 0; --y) {
         const auto row = picture.indices.begin() + std::ptrdiff_t(y) * picture.width;
@@ -135,15 +89,15 @@ std::vector<std::uint8_t> EncodeBmpRle8(const IndexedPicture& picture)
         pixels.insert(pixels.end(), { 0, 0 }); // end of line
     }
     pixels.insert(pixels.end(), { 0, 1 }); // end of bitmap
-    auto out
-        = Headers({ picture.width, picture.height, 8, kBiRle8, 256, std::uint32_t(pixels.size()) }, picture.palette);
+    auto out = Tools::BmpHeaders(
+        { picture.width, picture.height, 8, kBiRle8, 256, std::uint32_t(pixels.size()) }, picture.palette);
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
 
 std::vector<std::uint8_t> EncodeBmp32(int width, int height, std::span<const Graphics::TColor> pixels)
 {
-    auto out = Headers({ width, height, 32, 0, 0, Stride(width, 32) * std::uint32_t(height) }, {});
+    auto out = Tools::BmpHeaders({ width, height, 32, 0, 0, Tools::BmpStride(width, 32) * std::uint32_t(height) });
     for (int y = height - 1; y >= 0; --y) {
         for (Graphics::TColor color : pixels.subspan(std::size_t(y) * std::size_t(width), std::size_t(width))) {
             out.push_back(Graphics::GetBValue(color));

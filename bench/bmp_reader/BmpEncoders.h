@@ -23,7 +23,7 @@ struct IndexedPicture {
 };
 
 // Complete bottom-up BMP files with a 40-byte header. The 24-bit one is
-// Graphics::EncodeBmp24.
+// Tools::EncodeBmp24.
 std::vector<std::uint8_t> EncodeBmp8(const IndexedPicture& picture);
 std::vector<std::uint8_t> EncodeBmpRle8(const IndexedPicture& picture);
 std::vector<std::uint8_t> EncodeBmp32(int width, int height, std::span<const Graphics::TColor> pixels);

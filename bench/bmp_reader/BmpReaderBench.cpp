@@ -14,7 +14,7 @@
 #include "bench/common/ResultTable.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/graphics/BmpReader.h"
-#include "platform/graphics/BmpWriter.h"
+#include "tools/bmp/BmpWriter.h"
 
 #include <stb/stb_image.h>
 
@@ -44,7 +44,7 @@ std::vector<std::uint8_t> Encode(const std::string& kind, const Bench::IndexedPi
         return Bench::EncodeBmpRle8(picture);
     const auto colors = picture.Colors();
     if (kind == "24-bit")
-        return Graphics::EncodeBmp24(picture.width, picture.height, colors);
+        return Tools::EncodeBmp24(picture.width, picture.height, colors);
     return Bench::EncodeBmp32(picture.width, picture.height, colors);
 }
 

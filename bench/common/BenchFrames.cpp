@@ -1,8 +1,8 @@
 #include "bench/common/BenchFrames.h"
 
-#include "platform/graphics/BmpWriter.h"
+#include "app/EffectFiles.h"
+#include "tools/bmp/BmpWriter.h"
 
-#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -20,13 +20,13 @@ std::vector<Graphics::TColor> FramePixels(int number)
     return pixels;
 }
 
-void WriteFrames(const std::filesystem::path& folder, int count)
+void WriteEffect(const std::filesystem::path& directory, int count)
 {
+    const std::filesystem::path folder = directory / EffectFolder;
     std::filesystem::create_directories(folder);
     for (int number = 1; number <= count; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%03d.bmp", number);
-        const auto bytes = Graphics::EncodeBmp24(kFrameWidth, kFrameHeight, FramePixels(number));
+        const std::string name = FrameFileName(number);
+        const auto bytes = Tools::EncodeBmp24(kFrameWidth, kFrameHeight, FramePixels(number));
         std::ofstream out(folder / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out)

@@ -15,7 +15,8 @@ inline constexpr int kFrameHeight = 80;
 // the one before it on screen, the last from the first too.
 std::vector<Graphics::TColor> FramePixels(int number);
 
-// Writes 001.bmp ... as 24-bit files into `folder`, creating it.
-void WriteFrames(const std::filesystem::path& folder, int count);
+// Writes frames 1 to `count` as 24-bit files into the effect folder beside
+// the executable's folder `directory`, creating it.
+void WriteEffect(const std::filesystem::path& directory, int count);
 
 }

@@ -1,4 +1,5 @@
-// Writes the suite's frames: make_bench_frames FOLDER COUNT.
+// Writes the suite's frames into the effect folder beside a player in DIR:
+// make_bench_frames DIR COUNT.
 
 #include "bench/common/BenchFrames.h"
 
@@ -9,11 +10,11 @@
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "usage: make_bench_frames FOLDER COUNT\n";
+        std::cerr << "usage: make_bench_frames DIR COUNT\n";
         return 2;
     }
     try {
-        Bench::WriteFrames(argv[1], std::stoi(argv[2]));
+        Bench::WriteEffect(argv[1], std::stoi(argv[2]));
     } catch (const std::exception& error) {
         std::cerr << "make_bench_frames: " << error.what() << '\n';
         return 1;

@@ -5,8 +5,9 @@
 // program alone with its timer stopped: context switches while it sits idle.
 //
 // Usage: screen_watch --player=DIR/frameplayer [--seconds=10] [--runs=N] [--quick] [--table=FILE]
-// The frames are the 효과2 folder beside the player.
+// The frames are the effect folder beside the player.
 
+#include "app/EffectFiles.h"
 #include "bench/common/Options.h"
 #include "bench/common/ResultTable.h"
 #include "bench/common/Stats.h"
@@ -209,7 +210,7 @@ void AddPlaybackRows(Bench::ResultTable& table, const Runs& runs, const std::vec
 
 std::vector<Player> Players(const std::filesystem::path& frameplayer)
 {
-    const std::string frames = (frameplayer.parent_path() / "효과2").string();
+    const std::string frames = (frameplayer.parent_path() / EffectFolder).string();
     return {
         { "frameplayer", { frameplayer.string() }, true },
         { "mpv", { "mpv", "--mf-fps=5", "--loop-file=inf", "mf://" + frames + "/*.bmp" }, false },

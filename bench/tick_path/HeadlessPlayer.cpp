@@ -1,5 +1,6 @@
 #include "bench/tick_path/HeadlessPlayer.h"
 
+#include "app/EffectFiles.h"
 #include "bench/common/BenchFrames.h"
 #include "platform/forms/Form.h"
 #include "platform/screen/HeadlessBackend.h"
@@ -19,7 +20,7 @@ HeadlessPlayer::HeadlessPlayer()
     m_screen = screen.get();
     m_app->SetBackend(std::move(screen));
     std::filesystem::remove_all(m_folder);
-    WriteFrames(m_folder / "효과2", kFrames);
+    WriteEffect(m_folder, kFrames);
     m_app->SetExeName((m_folder / "frameplayer").string());
     m_app->CreateForm(Form1);
     Form1->Show();
@@ -51,9 +52,7 @@ void HeadlessPlayer::PressStart()
 
 std::string HeadlessPlayer::FramePath(int number) const
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "%03d.bmp", number);
-    return (m_folder / "효과2" / name).string();
+    return (m_folder / EffectFolder / FrameFileName(number)).string();
 }
 
 }

@@ -6,8 +6,8 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/BmpReader.h"
-#include "platform/graphics/BmpWriter.h"
 #include "tests/support/HangWatchdog.h"
+#include "tools/bmp/BmpWriter.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace Graphics;
+using Tools::EncodeBmp24;
 using namespace std::chrono_literals;
 
 namespace {
@@ -37,23 +38,10 @@ std::size_t PeakResidentKb()
     return kb;
 }
 
-// The file and info headers of a 24-bit picture of that size, without pixels.
+// The headers of a 24-bit picture of that size, without its pixels.
 std::vector<std::uint8_t> HeaderClaiming(std::int32_t width, std::int32_t height)
 {
-    std::vector<std::uint8_t> bytes(54, 0);
-    auto put = [&](std::size_t at, std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, std::uint32_t(width), 4);
-    put(22, std::uint32_t(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    return bytes;
+    return Tools::BmpHeaders({.width = width, .height = height});
 }
 
 std::vector<TColor> Filled(TColor colour) { return std::vector<TColor>(128 * 80, colour); }

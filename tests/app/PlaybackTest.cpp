@@ -1,9 +1,10 @@
 #include "tests/app/PlayerFixture.h"
 
+#include "app/EffectFiles.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "timer/MMTimer.h"
-#include "platform/graphics/BmpWriter.h"
+#include "tools/bmp/BmpWriter.h"
 
 #include <filesystem>
 
@@ -91,7 +92,7 @@ TEST_F(Playback, AGapStopsPlaybackAndAPressRestartsAtFrameOne)
 
 TEST_F(Playback, WithoutTheFolderTicksChangeNothing)
 {
-    std::filesystem::remove_all(folder / "효과2");
+    std::filesystem::remove_all(folder / EffectFolder);
     Press();
     int repaints = Window().repaints();
     for (int tick = 0; tick < 3; ++tick)

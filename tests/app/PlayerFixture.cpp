@@ -1,9 +1,9 @@
 #include "tests/app/PlayerFixture.h"
 
-#include "platform/graphics/BmpWriter.h"
+#include "app/EffectFiles.h"
+#include "tools/bmp/BmpWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ PlayerFixture::PlayerFixture()
     std::replace(test.begin(), test.end(), '/', '_');
     folder = std::filesystem::temp_directory_path() / ("frameplayer-test-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "효과2");
+    std::filesystem::create_directories(folder / EffectFolder);
     app->SetExeName((folder / "Frameplayer.bin").string());
 }
 
@@ -47,14 +47,12 @@ std::vector<std::string> PlayerFixture::TakeCalls()
 
 std::filesystem::path PlayerFixture::FramePath(int number) const
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "%03d.bmp", number);
-    return folder / "효과2" / name;
+    return folder / EffectFolder / FrameFileName(number);
 }
 
 void PlayerFixture::WriteFrame(int number, int width, int height, const std::vector<Graphics::TColor>& pixels)
 {
-    WriteFrameBytes(number, Graphics::EncodeBmp24(width, height, pixels));
+    WriteFrameBytes(number, Tools::EncodeBmp24(width, height, pixels));
 }
 
 void PlayerFixture::WriteFrameBytes(int number, const std::vector<std::uint8_t>& bytes)

@@ -4,7 +4,7 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/BmpWriter.h"
+#include "tools/bmp/BmpWriter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/screen/HeadlessBackend.h"
 #include "tests/support/AllocationProbe.h"
@@ -17,6 +17,7 @@
 
 using namespace Forms;
 using namespace Graphics;
+using Tools::EncodeBmp24;
 
 namespace {
 

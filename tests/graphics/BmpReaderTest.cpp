@@ -1,7 +1,8 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
-#include "platform/graphics/BmpWriter.h"
 #include "tests/support/AllocationProbe.h"
+#include "tools/bmp/BmpWriter.h"
+#include "tools/bmp/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ using Graphics::RGB;
 using Graphics::TColor;
 using Bytes = std::vector<std::uint8_t>;
 using Testing::AllocationProbe;
+using Tools::Put16;
+using Tools::Put32;
 
 constexpr TColor K = Graphics::clBlack;
 constexpr TColor W = Graphics::clWhite;
@@ -69,18 +72,6 @@ struct Fixture {
     Bytes pixels{};                           // as stored
     std::uint16_t planes = 1;
 };
-
-void Put16(Bytes& out, std::uint32_t value)
-{
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 void PutInfoHeader(Bytes& out, const Fixture& f, std::uint32_t size)
 {
@@ -541,7 +532,7 @@ TEST(BmpReader, TwentyFourBitRowsOfEveryWidthDecodeWhole)
         std::vector<TColor> pixels;
         for (int i = 0; i < width * 2; ++i)
             pixels.push_back(RGB(std::uint8_t(i * 7 + 1), std::uint8_t(i * 13 + 2), std::uint8_t(255 - i)));
-        ExpectPixels(DecodeBmp(Graphics::EncodeBmp24(width, 2, pixels)), width, 2, pixels);
+        ExpectPixels(DecodeBmp(Tools::EncodeBmp24(width, 2, pixels)), width, 2, pixels);
         if (HasFailure())
             FAIL() << "width " << width;
     }

@@ -1,4 +1,4 @@
-#include "platform/graphics/BmpWriter.h"
+#include "tools/bmp/BmpWriter.h"
 #include "tests/screen/ProgramScreenTestFixture.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> FrameFile(int number)
             pixels.push_back(Graphics::RGB(colour.red, colour.green, colour.blue));
         }
     }
-    return Graphics::EncodeBmp24(kImage1.width, kImage1.height, pixels);
+    return Tools::EncodeBmp24(kImage1.width, kImage1.height, pixels);
 }
 
 // What a view shows of frame n: the form wherever the frame is fuchsia. Frame

@@ -1,5 +1,6 @@
 #include "tests/screen/ProgramScreenTestFixture.h"
 
+#include "app/EffectFiles.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
 
@@ -27,9 +28,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPollPause{20};
-
-// The program reads its frames from this folder beside itself.
-const fs::path kEffectFolder = "효과2";
 
 fs::path MakeTemporaryFolder()
 {
@@ -80,7 +78,7 @@ void ProgramScreenTestFixture::SetUp()
     screen = std::make_unique<ScreenGrab>();
     window_manager = std::make_unique<FakeWindowManager>();
     folder = MakeTemporaryFolder();
-    fs::create_directory(folder / kEffectFolder);
+    fs::create_directory(folder / EffectFolder);
     // A program killed by the test before may still have its window up
     // until the server has noticed it is gone.
     ASSERT_TRUE(wait_until("an empty screen", [&] { return window_manager->visible_windows().empty(); }));
@@ -131,16 +129,15 @@ int ProgramScreenTestFixture::wait_for_exit()
 
 void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d.bmp", number);
-    const fs::path incoming = folder / kEffectFolder / "incoming";
+    const std::string name = FrameFileName(number);
+    const fs::path incoming = folder / EffectFolder / "incoming";
     {
         std::ofstream out(incoming, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out)
             throw std::runtime_error("cannot write " + incoming.string());
     }
-    fs::rename(incoming, folder / kEffectFolder / name);
+    fs::rename(incoming, folder / EffectFolder / name);
 }
 
 bool ProgramScreenTestFixture::wait_until(const std::string& what, const std::function<bool()>& done)

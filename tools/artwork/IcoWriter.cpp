@@ -1,5 +1,8 @@
 #include "tools/artwork/IcoWriter.h"
 
+#include "tools/bmp/BmpWriter.h"
+#include "tools/bmp/LittleEndian.h"
+
 #include <stdexcept>
 
 namespace Tools {
@@ -7,14 +10,8 @@ namespace Tools {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::size_t kInfoHeaderSize = kBmpHeadersSize - kFileHeaderSize;
 constexpr std::uint32_t kIconDirectorySize = 6 + 16;
-
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(std::uint8_t(value >> (8 * i)));
-}
 
 std::uint32_t readLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset, int count)
 {
@@ -43,17 +40,17 @@ std::vector<std::uint8_t> EncodeIco(std::span<const std::uint8_t> bmpFile)
     const std::uint32_t imageSize = std::uint32_t(image.size()) + maskStride * height;
 
     std::vector<std::uint8_t> out;
-    putLittleEndian(out, 0, 2); // reserved
-    putLittleEndian(out, 1, 2); // an icon, not a cursor
-    putLittleEndian(out, 1, 2); // one image
-    putLittleEndian(out, width % 256, 1);
-    putLittleEndian(out, height % 256, 1);
-    putLittleEndian(out, bitCount < 8 ? 1u << bitCount : 0, 1);
-    putLittleEndian(out, 0, 1);
-    putLittleEndian(out, 1, 2); // planes
-    putLittleEndian(out, bitCount, 2);
-    putLittleEndian(out, imageSize, 4);
-    putLittleEndian(out, kIconDirectorySize, 4);
+    Put16(out, 0); // reserved
+    Put16(out, 1); // an icon, not a cursor
+    Put16(out, 1); // one image
+    out.push_back(std::uint8_t(width % 256)); // 256 is stored as 0
+    out.push_back(std::uint8_t(height % 256));
+    out.push_back(std::uint8_t(bitCount < 8 ? 1u << bitCount : 0)); // colours in the table
+    out.push_back(0);
+    Put16(out, 1); // planes
+    Put16(out, bitCount);
+    Put32(out, imageSize);
+    Put32(out, kIconDirectorySize);
     const std::size_t heightAt = out.size() + 8;
     out.insert(out.end(), image.begin(), image.end());
     for (int i = 0; i < 4; ++i)

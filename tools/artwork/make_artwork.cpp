@@ -3,9 +3,8 @@
 // executable) into the directory named on the command line.
 // Run by hand; its outputs are kept in app/assets/.
 
-#include "platform/graphics/BmpWriter.h"
+#include "tools/bmp/BmpWriter.h"
 #include "tools/artwork/BitmapFont.h"
-#include "tools/artwork/Bmp4Writer.h"
 #include "tools/artwork/IcoWriter.h"
 #include "tools/common/FileOutput.h"
 #include "tools/common/Raster.h"
@@ -78,7 +77,7 @@ void writeArtwork(const std::filesystem::path& directory)
     const Raster picture = drawBackground();
     const Raster icon = drawIcon();
     Tools::WriteBinaryFile(directory / "background.bmp",
-                           Graphics::EncodeBmp24(picture.Width(), picture.Height(), picture.Pixels()));
+                           Tools::EncodeBmp24(picture.Width(), picture.Height(), picture.Pixels()));
     const auto iconFile = Tools::EncodeBmp4(icon.Width(), icon.Height(), kIconPalette, icon.Pixels());
     Tools::WriteBinaryFile(directory / "mainicon.bmp", iconFile);
     Tools::WriteBinaryFile(directory / "mainicon.ico", Tools::EncodeIco(iconFile));

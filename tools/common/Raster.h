@@ -22,7 +22,7 @@ public:
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // Top row first, as Graphics::EncodeBmp24 takes them.
+    // Top row first, as Tools::EncodeBmp24 takes them.
     std::span<const Graphics::TColor> Pixels() const { return m_pixels; }
 
     void SetPixel(int x, int y, Graphics::TColor color);

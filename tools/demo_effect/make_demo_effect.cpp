@@ -4,7 +4,8 @@
 // function of the frame number alone, so the output is the same on every run,
 // and the last frame leads smoothly back into the first when played in a loop.
 
-#include "platform/graphics/BmpWriter.h"
+#include "app/EffectFiles.h"
+#include "tools/bmp/BmpWriter.h"
 #include "tools/common/FileOutput.h"
 #include "tools/common/Raster.h"
 
@@ -106,16 +107,16 @@ void removeOldFrames(const std::filesystem::path& directory)
             std::filesystem::remove(entry.path());
 }
 
+// Into the effect folder beside a player in `directory`.
 void writeFrames(const std::filesystem::path& directory)
 {
-    std::filesystem::create_directories(directory);
-    removeOldFrames(directory);
+    const std::filesystem::path folder = directory / EffectFolder;
+    std::filesystem::create_directories(folder);
+    removeOldFrames(folder);
     for (int frame = 0; frame < kFrameCount; ++frame) {
-        std::array<char, 16> name{};
-        std::snprintf(name.data(), name.size(), "%03d.bmp", frame + 1);
         const Raster raster = drawFrame(frame);
-        Tools::WriteBinaryFile(directory / name.data(),
-                               Graphics::EncodeBmp24(raster.Width(), raster.Height(), raster.Pixels()));
+        Tools::WriteBinaryFile(folder / FrameFileName(frame + 1),
+                               Tools::EncodeBmp24(raster.Width(), raster.Height(), raster.Pixels()));
     }
 }
 
@@ -124,7 +125,7 @@ void writeFrames(const std::filesystem::path& directory)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::cerr << "usage: make_demo_effect <output directory>\n";
+        std::cerr << "usage: make_demo_effect <the player's directory>\n";
         return 2;
     }
     try {

@@ -1,6 +1,7 @@
 #include "tools/soak/FrameRewriter.h"
 
-#include "platform/graphics/BmpWriter.h"
+#include "app/EffectFiles.h"
+#include "tools/bmp/BmpWriter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,7 +22,7 @@ std::vector<std::uint8_t> FrameBytes(int number, unsigned generation)
     for (int y = number % 70; y < number % 70 + 10; ++y)
         for (int x = number; x < number + 10; ++x)
             pixels[std::size_t(y * kWidth + x)] = Graphics::clFuchsia;
-    return Graphics::EncodeBmp24(kWidth, kHeight, pixels);
+    return Tools::EncodeBmp24(kWidth, kHeight, pixels);
 }
 
 void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, std::size_t piece)
@@ -69,8 +70,7 @@ void FrameRewriter::run()
 
 void FrameRewriter::write(int number, unsigned generation, bool inPlace) const
 {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d.bmp", number);
+    const std::string name = FrameFileName(number);
     const auto path = m_folder / name;
     const auto bytes = FrameBytes(number, generation);
     if (inPlace) {
@@ -81,7 +81,7 @@ void FrameRewriter::write(int number, unsigned generation, bool inPlace) const
         ::close(fd);
         return;
     }
-    const auto temporary = m_folder / (std::string(name) + ".new");
+    const auto temporary = m_folder / (name + ".new");
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw std::runtime_error("soak: cannot open a frame");

@@ -6,6 +6,7 @@
 //
 //   soak [--ticks N] [--period MS] [--frames N] [--strict]
 
+#include "app/EffectFiles.h"
 #include "app/Unit1.h"
 #include "platform/forms/Application.h"
 #include "platform/messaging/MessageQueue.h"
@@ -154,7 +155,7 @@ void Soak::PlayUntil(std::size_t ticks, bool* warmedUp, Figures& figures)
 Figures Soak::Run()
 {
     Figures figures;
-    FrameRewriter rewriter(m_root / "효과2", m_options.frames);
+    FrameRewriter rewriter(m_root / EffectFolder, m_options.frames);
     Forms::Application->CreateForm(Form1);
     Form1->Show();
     auto handler = Form1->MMTimer1->OnTimer();
