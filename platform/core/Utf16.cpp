@@ -19,12 +19,19 @@ int CheckedLength(std::size_t length)
 
 std::wstring ToUtf16(std::string_view text)
 {
-    if (text.empty())
-        return {};
-    const int length = CheckedLength(text.size());
-    std::wstring wide(std::size_t(::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), int(wide.size()));
+    std::wstring wide;
+    ToUtf16(text, wide);
     return wide;
+}
+
+void ToUtf16(std::string_view text, std::wstring& wide)
+{
+    wide.clear();
+    if (text.empty())
+        return;
+    const int length = CheckedLength(text.size());
+    wide.resize(std::size_t(::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0)));
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), int(wide.size()));
 }
 
 std::string ToUtf8(std::wstring_view text)

@@ -27,10 +27,23 @@ std::string RunningExecutable()
     }
 }
 
+namespace {
+
+// The name for the system's wide-character functions, in storage kept per
+// thread: a tick's existence test and load allocate nothing for it.
+const wchar_t* SystemName(const std::string& fileName)
+{
+    thread_local std::wstring wide;
+    ToUtf16(fileName, wide);
+    return wide.c_str();
+}
+
+}
+
 // A directory or a device of that name is no frame file.
 bool FileExists(const std::string& fileName)
 {
-    const DWORD attributes = ::GetFileAttributesW(ToUtf16(fileName).c_str());
+    const DWORD attributes = ::GetFileAttributesW(SystemName(fileName));
     return attributes != INVALID_FILE_ATTRIBUTES &&
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
@@ -47,7 +60,7 @@ using FileHandle = std::unique_ptr<void, HandleCloser>;
 // writing until we are done.
 FileHandle OpenForReading(const std::string& fileName)
 {
-    HANDLE handle = ::CreateFileW(ToUtf16(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE handle = ::CreateFileW(SystemName(fileName), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;

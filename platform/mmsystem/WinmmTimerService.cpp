@@ -41,6 +41,11 @@ UINT WinmmTimerService::set_event(UINT delay, UINT resolution, LPTIMECALLBACK ca
     return ::timeSetEvent(delay, resolution, callback, user, TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
 }
 
-MMRESULT WinmmTimerService::kill_event(UINT id) { return ::timeKillEvent(id); }
+// No event has the id 0, though some versions of the system take it for a
+// free slot of theirs and say it was killed.
+MMRESULT WinmmTimerService::kill_event(UINT id)
+{
+    return id == 0 ? MMSYSERR_INVALPARAM : ::timeKillEvent(id);
+}
 
 }

@@ -89,7 +89,10 @@ TEST(WinmmTimerService, RefusesEventsItCannotRunAndKillsOnlyLiveOnes)
     const UINT id = service.set_event(10, 10, Probe::Callback, probe.user(), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(service.kill_event(id), TIMERR_NOERROR);
-    EXPECT_EQ(service.kill_event(id), MMSYSERR_INVALPARAM);
+    // Windows answers MMSYSERR_INVALPARAM, Wine TIMERR_NOCANDO; the timer
+    // component turns either into EMMTimerInvalidParam.
+    const MMRESULT again = service.kill_event(id);
+    EXPECT_TRUE(again == MMSYSERR_INVALPARAM || again == TIMERR_NOCANDO) << again;
 }
 
 TEST(WinmmTimerService, CallsBackPeriodicallyOnTheSystemsThreadAndNeverAfterTheKill)
