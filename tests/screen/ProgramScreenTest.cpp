@@ -1,4 +1,4 @@
-#include "tools/bmp/BmpWriter.h"
+#include "tests/screen/PlayerPictures.h"
 #include "tests/screen/ProgramScreenTestFixture.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
@@ -27,152 +27,11 @@ const std::string kProgramName = "FramePlayer.test";
 const std::string kTitle = "Frameplayer";
 const std::string kTitlePattern = "^" + kTitle + "$";
 
-constexpr Rgb kFormColour{240, 240, 240};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kYellow{255, 255, 0};
-constexpr Rgb kFuchsia{255, 0, 255};
-
-// A rectangle in client coordinates.
-struct Area {
-    int left;
-    int top;
-    int width;
-    int height;
-    bool contains(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-};
-
-constexpr Area kImage1{48, 8, 128, 80};
-constexpr Area kImage3{48, 152, 128, 80};
-constexpr Area kImage2{200, 8, 128, 80};
-constexpr Area kButton{288, 176, 75, 25};
-
 // Seen for longer than the timer's 200 ms period: several ticks pass.
 constexpr std::chrono::milliseconds kSeveralTicks{1200};
 // Far below the period, so no frame goes unseen, but leaves the program and
 // the server the processor.
 constexpr std::chrono::milliseconds kFramePollPause{5};
-
-std::string Describe(const std::string& where, int x, int y, Rgb seen, const std::string& wanted)
-{
-    return where + " (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ::testing::PrintToString(seen) +
-           ", not " + wanted;
-}
-
-// Frame n (from 1): one colour with a fuchsia square that sits somewhere else
-// in every frame, so a shifted or flipped frame shows.
-constexpr int kFrameCount = 6;
-constexpr int kSquareSide = 16;
-
-Rgb FrameColour(int number)
-{
-    constexpr Rgb colours[kFrameCount] = {{200, 40, 40},  {40, 160, 60},  {40, 80, 200},
-                                          {230, 140, 20}, {20, 170, 170}, {120, 60, 160}};
-    return colours[number - 1];
-}
-
-bool InSquare(int number, int x, int y)
-{
-    const Area square{8 + 16 * (number - 1), 6 + 9 * (number - 1), kSquareSide, kSquareSide};
-    return square.contains(x, y);
-}
-
-std::vector<std::uint8_t> FrameFile(int number)
-{
-    std::vector<Graphics::TColor> pixels;
-    for (int y = 0; y < kImage1.height; ++y) {
-        for (int x = 0; x < kImage1.width; ++x) {
-            const Rgb colour = InSquare(number, x, y) ? kFuchsia : FrameColour(number);
-            pixels.push_back(Graphics::RGB(colour.red, colour.green, colour.blue));
-        }
-    }
-    return Tools::EncodeBmp24(kImage1.width, kImage1.height, pixels);
-}
-
-// What a view shows of frame n: the form wherever the frame is fuchsia. Frame
-// 0 is the black the views start with.
-Rgb OnScreen(int number, int x, int y)
-{
-    if (number == 0)
-        return kBlack;
-    return InSquare(number, x, y) ? kFormColour : FrameColour(number);
-}
-
-// The first pixel of the view that is not frame n; empty when it shows it.
-std::string ViewMismatch(const RgbImage& client, const std::string& name, const Area& view, int number)
-{
-    for (int y = 0; y < view.height; ++y) {
-        for (int x = 0; x < view.width; ++x) {
-            const Rgb seen = client.at(view.left + x, view.top + y);
-            if (seen != OnScreen(number, x, y))
-                return Describe(name, x, y, seen, ::testing::PrintToString(OnScreen(number, x, y)));
-        }
-    }
-    return {};
-}
-
-std::string FrameMismatch(const RgbImage& client, int number)
-{
-    const std::string image1 = ViewMismatch(client, "Image1", kImage1, number);
-    return image1.empty() ? ViewMismatch(client, "Image3", kImage3, number) : image1;
-}
-
-// The frame both views show, 0 while they are black, -1 for anything else.
-int ShownFrame(const RgbImage& client)
-{
-    for (int number = 0; number <= kFrameCount; ++number) {
-        if (FrameMismatch(client, number).empty())
-            return number;
-    }
-    return -1;
-}
-
-// The picture before the first press: black views, the background in yellow
-// on black, the button and the form colour everywhere else.
-std::string StartMismatch(const RgbImage& client)
-{
-    int yellow = 0;
-    int black = 0;
-    for (int y = 0; y < client.height; ++y) {
-        for (int x = 0; x < client.width; ++x) {
-            const Rgb seen = client.at(x, y);
-            if (kImage1.contains(x, y) || kImage3.contains(x, y)) {
-                if (seen != kBlack)
-                    return Describe("a black view at", x, y, seen, "black");
-            } else if (kImage2.contains(x, y)) {
-                yellow += seen == kYellow ? 1 : 0;
-                black += seen == kBlack ? 1 : 0;
-                if (seen != kYellow && seen != kBlack)
-                    return Describe("Image2 at", x, y, seen, "black or yellow");
-            } else if (!kButton.contains(x, y) && seen != kFormColour) {
-                return Describe("the form at", x, y, seen, "the form colour");
-            }
-        }
-    }
-    if (yellow == 0 || black == 0)
-        return "Image2 lacks its yellow lettering or its black";
-    return {};
-}
-
-// The button's border reaches every edge of its place: with the form colour
-// all around it, that pins the button down.
-std::string ButtonMismatch(const RgbImage& client)
-{
-    const auto edge_drawn = [&](int x0, int y0, int dx, int dy, int length) {
-        for (int i = 0; i < length; ++i) {
-            if (client.at(x0 + i * dx, y0 + i * dy) != kFormColour)
-                return true;
-        }
-        return false;
-    };
-    const int right = kButton.left + kButton.width - 1;
-    const int bottom = kButton.top + kButton.height - 1;
-    if (!edge_drawn(kButton.left, kButton.top, 1, 0, kButton.width) ||
-        !edge_drawn(kButton.left, bottom, 1, 0, kButton.width) ||
-        !edge_drawn(kButton.left, kButton.top, 0, 1, kButton.height) ||
-        !edge_drawn(right, kButton.top, 0, 1, kButton.height))
-        return "an edge of the button is missing";
-    return {};
-}
 
 class ProgramScreenTest : public ProgramScreenTestFixture {
 protected:
@@ -247,6 +106,14 @@ TEST_F(ProgramScreenTest, StartsWithTheStoredFormAtItsPlace)
     EXPECT_EQ(geometry.width, kClientArea.width);
     EXPECT_EQ(geometry.height, kClientArea.height);
     EXPECT_EQ(Xdo::WindowName(window), "Form1");
+}
+
+// What a window manager shows for the program names it by its title. (Under
+// Wine the hints are Wine's own, made from the executable's name.)
+TEST_F(ProgramScreenTest, TheHintsForTheWindowManagerCarryTheTitle)
+{
+    const WindowId window = start(kProgramName);
+    ASSERT_NE(window, 0u);
     EXPECT_THAT(window_manager->window_class(window), ElementsAre(kTitle, kTitle));
     EXPECT_EQ(window_manager->icon_name(window), kTitle);
 }

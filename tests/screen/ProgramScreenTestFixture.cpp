@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -37,14 +38,21 @@ fs::path MakeTemporaryFolder()
     return name;
 }
 
+// The program itself, or through the launcher named at build time (Wine for
+// the Windows program), found on PATH.
 pid_t Spawn(const fs::path& program)
 {
+    std::string launcher = FRAMEPLAYER_LAUNCHER;
     std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv;
+    if (!launcher.empty())
+        argv.push_back(launcher.data());
+    argv.push_back(path.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (error != 0)
-        throw std::runtime_error("cannot start " + path);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
     return pid;
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tests/screen/ScreenGrab.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the player's window should show, pixel for pixel: the stored form
+// before the first press, and the test frames in both views.
+namespace ScreenTest {
+
+constexpr Rgb kFormColour{240, 240, 240};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kYellow{255, 255, 0};
+constexpr Rgb kFuchsia{255, 0, 255};
+
+// A rectangle in client coordinates.
+struct Area {
+    int left;
+    int top;
+    int width;
+    int height;
+    bool contains(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+};
+
+constexpr Area kImage1{48, 8, 128, 80};
+constexpr Area kImage3{48, 152, 128, 80};
+constexpr Area kImage2{200, 8, 128, 80};
+constexpr Area kButton{288, 176, 75, 25};
+
+// Frame n (from 1): one colour with a fuchsia square that sits somewhere else
+// in every frame, so a shifted or flipped frame shows.
+constexpr int kFrameCount = 6;
+
+// The BMP file of test frame n.
+std::vector<std::uint8_t> FrameFile(int number);
+// The first pixel of either view that is not frame n (0: the black the views
+// start with); empty when both show it, the form wherever it is fuchsia.
+std::string FrameMismatch(const RgbImage& client, int number);
+// The frame both views show, 0 while they are black, -1 for anything else.
+int ShownFrame(const RgbImage& client);
+// The picture before the first press: black views, the background in yellow
+// on black, the button and the form colour everywhere else.
+std::string StartMismatch(const RgbImage& client);
+// The button's border reaches every edge of its place: with the form colour
+// all around it, that pins the button down.
+std::string ButtonMismatch(const RgbImage& client);
+
+}
