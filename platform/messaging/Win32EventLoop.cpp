@@ -93,6 +93,10 @@ void HeadlessEventLoop::process_events(std::chrono::milliseconds timeout)
     const std::uint64_t turn = marks.begin_turn();
     while (!marks.ended(turn) && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         Dispatch(message);
+    // The system hands out input and repaints only once no posted message is
+    // left, which the mark never lets happen: they are taken here.
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT))
+        Dispatch(message);
 }
 
 }
