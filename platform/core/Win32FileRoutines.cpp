@@ -80,12 +80,10 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
         throw FileOpenError(fileName);
     if (std::uint64_t(size.QuadPart) > limit)
         throw EReadError(SReadError);
-    // One byte to spare, so the read that finds the end needs no bigger buffer.
-    bytes.resize(std::size_t(size.QuadPart) + 1);
+    // No one can write the file while it is open here, so its size holds.
+    bytes.resize(std::size_t(size.QuadPart));
     std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size())
-            bytes.resize(done + 4096);
+    while (done < bytes.size()) {
         DWORD got = 0;
         const DWORD wanted = DWORD(std::min<std::size_t>(bytes.size() - done, MAXDWORD));
         if (!::ReadFile(file.get(), bytes.data() + done, wanted, &got, nullptr))
@@ -93,8 +91,6 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
         if (got == 0)
             break;
         done += got;
-        if (done > limit)
-            throw EReadError(SReadError);
     }
     bytes.resize(done);
 }
