@@ -1,6 +1,6 @@
 #include "app/WinMain.h"
 #include "platform/forms/Application.h"
-#include "platform/screen/FltkBackend.h"
+#include "platform/screen/Backend.h"
 
 #include <cstdio>
 #include <exception>
@@ -8,7 +8,7 @@
 int main()
 {
     try {
-        Forms::Application->SetBackend(std::make_unique<Screen::FltkBackend>());
+        Forms::Application->SetBackend(Screen::CreateSystemBackend());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frameplayer: %s\n", error.what());
         return 1;

@@ -7,7 +7,11 @@
 
 namespace Core {
 
-inline constexpr char PathDelim = '/';
+// '/' on Linux, '\\' on Windows.
+extern const char PathDelim;
+
+// The running executable's full path, as the system reports it (UTF-8).
+std::string RunningExecutable();
 
 // The directory part of a path, up to and including its last delimiter.
 std::string ExtractFilePath(const std::string& fileName);

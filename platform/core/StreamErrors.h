@@ -2,6 +2,9 @@
 
 #include "platform/core/Exception.h"
 
+#include <string>
+#include <string_view>
+
 namespace Core {
 
 // The loader's failures, kept apart so callers and tests can tell them by type.
@@ -24,5 +27,13 @@ class EInvalidGraphic : public Exception {
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
 inline constexpr const char* SFOpenError = "Cannot open file %s";
+
+// "Cannot open file <name>".
+inline EFOpenError FileOpenError(const std::string& fileName)
+{
+    const std::string_view format = SFOpenError;
+    const std::size_t at = format.find("%s");
+    return EFOpenError(std::string(format.substr(0, at)).append(fileName).append(format.substr(at + 2)));
+}
 
 }

@@ -1,6 +1,7 @@
 #include "platform/forms/Application.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileRoutines.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Form.h"
@@ -11,19 +12,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <climits>
-#include <unistd.h>
 
 namespace Forms {
 
 namespace {
-
-std::string running_executable()
-{
-    char path[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    return length > 0 ? std::string(path, std::size_t(length)) : std::string();
-}
 
 std::string error_box_text(const std::string& message)
 {
@@ -52,7 +44,7 @@ TApplication* Application = &default_application();
 
 TApplication::TApplication()
     : TComponent(nullptr)
-    , m_exe_name(running_executable())
+    , m_exe_name(Core::RunningExecutable())
 {
 }
 
@@ -90,7 +82,7 @@ void TApplication::ProcessMessages() { Backend().process_events(std::chrono::mil
 
 std::string TApplication::Title() const
 {
-    std::string name = m_exe_name.substr(m_exe_name.find_last_of('/') + 1);
+    std::string name = m_exe_name.substr(m_exe_name.find_last_of(Core::PathDelim) + 1);
     name = name.substr(0, name.find('.'));
     std::transform(name.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(name.size())), name.end(),
                    name.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(name.size())),

@@ -13,7 +13,7 @@ namespace {
 
 std::string lower_extension(const std::string& fileName)
 {
-    auto slash = fileName.find_last_of('/');
+    auto slash = fileName.find_last_of(Core::PathDelim);
     auto dot = fileName.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};

@@ -6,7 +6,9 @@
 namespace Messaging {
 
 // A window handle: a number, never a pointer, so a message posted to a window
-// that is gone finds nothing instead of freed memory. Handles are not reused.
+// that is gone finds nothing instead of freed memory. Handles are not reused;
+// on Windows the number is the system's own handle, which the system gives
+// out again only after a great many others.
 using HWND = std::uintptr_t;
 using UINT = std::uint32_t;
 using WPARAM = std::uintptr_t;

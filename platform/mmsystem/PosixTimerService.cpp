@@ -88,6 +88,12 @@ private:
     std::thread m_thread;
 };
 
+TimerService& SystemTimerService()
+{
+    static PosixTimerService service;
+    return service;
+}
+
 PosixTimerService::PosixTimerService() = default;
 
 PosixTimerService::~PosixTimerService()

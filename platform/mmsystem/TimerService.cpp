@@ -1,7 +1,5 @@
 #include "platform/mmsystem/TimerService.h"
 
-#include "platform/mmsystem/PosixTimerService.h"
-
 #include <atomic>
 
 namespace MmSystem {
@@ -11,24 +9,18 @@ namespace {
 // Atomic because a callback on a service thread reaches the service through it.
 std::atomic<TimerService*> s_current_service = nullptr;
 
-TimerService& DefaultService()
-{
-    static PosixTimerService service;
-    return service;
-}
-
 }
 
 TimerService& CurrentTimerService()
 {
     TimerService* service = s_current_service.load();
-    return service ? *service : DefaultService();
+    return service ? *service : SystemTimerService();
 }
 
 TimerService* SetTimerService(TimerService* service)
 {
     TimerService* previous = s_current_service.exchange(service);
-    return previous ? previous : &DefaultService();
+    return previous ? previous : &SystemTimerService();
 }
 
 }

@@ -16,10 +16,13 @@ public:
     virtual MMRESULT kill_event(UINT id) = 0;
 };
 
-// The process's service; the POSIX one unless a test put another in place.
+// The system's own: winmm's on Windows, the POSIX one elsewhere. Defined
+// beside the service of the system the build is for.
+TimerService& SystemTimerService();
+// The process's service; the system's own unless a test put another in place.
 TimerService& CurrentTimerService();
-// Puts `service` in place (nullptr: back to the POSIX one); returns the one
-// that was in place. Not to be called while events run.
+// Puts `service` in place (nullptr: back to the system's own); returns the
+// one that was in place. Not to be called while events run.
 TimerService* SetTimerService(TimerService* service);
 
 }

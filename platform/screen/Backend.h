@@ -66,8 +66,8 @@ public:
     virtual void update() = 0;
 };
 
-// The window system behind the forms: FLTK on a display, or a headless
-// stand-in for tests. Its event loop also dispatches posted messages.
+// The window system behind the forms: FLTK on a display, the system's own
+// windows on Windows, or a headless stand-in for tests. Its event loop also dispatches posted messages.
 class Backend : public Messaging::EventLoop {
 public:
     virtual std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) = 0;
@@ -76,5 +76,10 @@ public:
     // that was active before is active again.
     virtual void show_error_box(const std::string& title, const std::string& text) = 0;
 };
+
+// The screen of the system the program is built for: FLTK on Linux, the
+// system's own windows on Windows. Raises std::runtime_error when there is no
+// screen to be had (no X display).
+std::unique_ptr<Backend> CreateSystemBackend();
 
 }

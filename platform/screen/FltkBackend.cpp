@@ -2,7 +2,7 @@
 
 #include "platform/messaging/MessageQueue.h"
 #include "platform/screen/FltkErrorBox.h"
-#include "platform/screen/FltkErrorTrap.h"
+#include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/FltkWindowPeer.h"
 #include "platform/screen/FltkXlib.h"
 
@@ -33,6 +33,11 @@ constexpr double kForever = 1e20; // what Fl::wait() waits when given no time
 
 }
 
+std::unique_ptr<Backend> CreateSystemBackend()
+{
+    return std::make_unique<FltkBackend>();
+}
+
 FltkBackend::FltkBackend()
     : m_queue(Messaging::MessageQueue::ForCurrentThread())
 {
@@ -54,14 +59,14 @@ void FltkBackend::process_events(std::chrono::milliseconds timeout)
 // dispatched later and in order rather than past the error.
 void FltkBackend::DispatchPosted(int, void* queue)
 {
-    if (!ErrorTrapped())
-        TrapErrors([queue] { static_cast<Messaging::MessageQueue*>(queue)->dispatch_pending(); });
+    if (!Messaging::ErrorTrapped())
+        Messaging::TrapErrors([queue] { static_cast<Messaging::MessageQueue*>(queue)->dispatch_pending(); });
 }
 
 void FltkBackend::Wait(double seconds)
 {
     Fl::wait(seconds);
-    RaiseTrappedError();
+    Messaging::RaiseTrappedError();
 }
 
 std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowParams& params, WindowClient& client)

@@ -1,6 +1,6 @@
 #include "platform/screen/FltkButton.h"
 
-#include "platform/screen/FltkErrorTrap.h"
+#include "platform/messaging/ErrorTrap.h"
 
 #include <FL/Fl.H>
 
@@ -44,7 +44,7 @@ void FltkButton::on_press(Fl_Widget* button, void*)
 {
     // The press may destroy this button; the client outlives it.
     ButtonClient& client = static_cast<FltkButton*>(button)->m_client;
-    TrapErrors([&client] { client.button_pressed(); });
+    Messaging::TrapErrors([&client] { client.button_pressed(); });
 }
 
 }

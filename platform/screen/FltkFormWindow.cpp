@@ -3,7 +3,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/screen/Backend.h"
 #include "platform/screen/FltkButton.h"
-#include "platform/screen/FltkErrorTrap.h"
+#include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/FltkXlib.h"
 
 #include <FL/Fl.H>
@@ -125,7 +125,7 @@ void FltkFormWindow::on_close(Fl_Widget* window, void*)
 {
     if (Fl::event() == FL_CLOSE) {
         WindowClient& client = static_cast<FltkFormWindow*>(window)->m_client;
-        TrapErrors([&client] { client.close_requested(); });
+        Messaging::TrapErrors([&client] { client.close_requested(); });
     }
 }
 
@@ -147,7 +147,7 @@ void FltkFormWindow::paint_client()
         fl_clip_box(0, 0, w(), h(), area.left, area.top, area.width, area.height);
     if (area.Empty())
         return;
-    TrapErrors([this, &area] { m_client.paint_client(m_frame, area); });
+    Messaging::TrapErrors([this, &area] { m_client.paint_client(m_frame, area); });
     const Graphics::TColor* first = m_frame.ScanLine(area.top).subspan(std::size_t(area.left)).data();
     fl_draw_image(reinterpret_cast<const uchar*>(first), area.left, area.top, area.width, area.height, 4,
                   m_frame.Width() * 4);

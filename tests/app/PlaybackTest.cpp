@@ -92,7 +92,7 @@ TEST_F(Playback, AGapStopsPlaybackAndAPressRestartsAtFrameOne)
 
 TEST_F(Playback, WithoutTheFolderTicksChangeNothing)
 {
-    std::filesystem::remove_all(folder / EffectFolder);
+    std::filesystem::remove_all(EffectFolderPath());
     Press();
     int repaints = Window().repaints();
     for (int tick = 0; tick < 3; ++tick)

@@ -18,8 +18,8 @@ PlayerFixture::PlayerFixture()
     std::replace(test.begin(), test.end(), '/', '_');
     folder = std::filesystem::temp_directory_path() / ("frameplayer-test-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / EffectFolder);
-    app->SetExeName((folder / "Frameplayer.bin").string());
+    std::filesystem::create_directories(EffectFolderPath());
+    app->SetExeName(Utf8(folder / "Frameplayer.bin"));
 }
 
 PlayerFixture::~PlayerFixture()
@@ -45,9 +45,20 @@ std::vector<std::string> PlayerFixture::TakeCalls()
     return calls;
 }
 
+std::filesystem::path PlayerFixture::EffectFolderPath() const
+{
+    return folder / std::u8string(EffectFolder.begin(), EffectFolder.end());
+}
+
+std::string PlayerFixture::Utf8(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::filesystem::path PlayerFixture::FramePath(int number) const
 {
-    return folder / EffectFolder / FrameFileName(number);
+    return EffectFolderPath() / FrameFileName(number);
 }
 
 void PlayerFixture::WriteFrame(int number, int width, int height, const std::vector<Graphics::TColor>& pixels)

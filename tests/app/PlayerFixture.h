@@ -31,6 +31,11 @@ protected:
     void WriteFrame(int number, int width, int height, const std::vector<Graphics::TColor>& pixels);
     void WriteFrameBytes(int number, const std::vector<std::uint8_t>& bytes);
     std::filesystem::path FramePath(int number) const;
+    // The folder's name is UTF-8, as the program spells it, on every system
+    // (a narrow string makes a path in the system's code page on Windows).
+    std::filesystem::path EffectFolderPath() const;
+    // A path as the program spells it: UTF-8.
+    static std::string Utf8(const std::filesystem::path& path);
 
     Screen::HeadlessBackend::Window& Window() { return *headless->windows().at(0); }
     const std::vector<Screen::HeadlessBackend::ErrorBox>& Boxes() { return headless->error_boxes(); }

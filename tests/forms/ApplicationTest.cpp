@@ -1,3 +1,4 @@
+#include "platform/core/FileRoutines.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Application.h"
@@ -9,12 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
 using namespace Forms;
 
 namespace {
+
+// A path written with '/', in the system's own delimiter.
+std::string SystemPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', Core::PathDelim);
+    return path;
+}
 
 constexpr std::string_view TestFormText = R"(
     TestForm: TTestForm {
@@ -149,14 +159,14 @@ TEST_F(ApplicationTest, TitleIsTheFileNameUpToItsFirstDotWithTheRestLowered)
         { "/x/.hidden", "" },
     };
     for (auto& c : cases) {
-        app->SetExeName(c.exe);
+        app->SetExeName(SystemPath(c.exe));
         EXPECT_EQ(app->Title(), c.title) << c.exe;
     }
 }
 
 TEST_F(ApplicationTest, ErrorBoxAddsAFullStopOnlyAfterCharactersThatSortAfterIt)
 {
-    app->SetExeName("/x/Player");
+    app->SetExeName(SystemPath("/x/Player"));
     const char* cases[][2] = {
         { "Stream read error", "Stream read error." },
         { "<timeSetEvent> Error !!", "<timeSetEvent> Error !!" },

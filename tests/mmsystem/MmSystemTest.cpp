@@ -1,5 +1,4 @@
 #include "platform/mmsystem/MmSystem.h"
-#include "platform/mmsystem/PosixTimerService.h"
 #include "tests/support/FakeTimerService.h"
 
 #include <gtest/gtest-spi.h>
@@ -51,9 +50,9 @@ TEST(TimerService, FakeStandsInForTheCurrentServiceForItsLifetime)
         EXPECT_EQ(&CurrentTimerService(), &outer);
 
         EXPECT_EQ(SetTimerService(nullptr), &outer);
-        TimerService* posix = &CurrentTimerService();
-        EXPECT_NE(dynamic_cast<PosixTimerService*>(posix), nullptr);
-        EXPECT_EQ(SetTimerService(&outer), posix);
+        TimerService* system = &CurrentTimerService();
+        EXPECT_EQ(system, &SystemTimerService());
+        EXPECT_EQ(SetTimerService(&outer), system);
     }
     EXPECT_EQ(&CurrentTimerService(), before);
 }

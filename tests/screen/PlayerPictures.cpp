@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
-namespace ScreenTest::PlayerPictures {
+namespace ScreenTest {
 
 namespace {
-
-constexpr int kSquareSide = 16;
 
 std::string Describe(const std::string& where, int x, int y, Rgb seen, const std::string& wanted)
 {
     return where + " (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + ::testing::PrintToString(seen) +
            ", not " + wanted;
 }
+
+constexpr int kSquareSide = 16;
 
 Rgb FrameColour(int number)
 {
@@ -123,5 +123,6 @@ std::string ButtonMismatch(const RgbImage& client)
         return "an edge of the button is missing";
     return {};
 }
+
 
 }

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-// What the player's window shows, in client coordinates, and the frames the
-// tests give it: each frame one colour with a fuchsia square that sits
-// somewhere else in every frame, so a shifted or flipped frame shows.
-namespace ScreenTest::PlayerPictures {
+// What the player's window should show, pixel for pixel: the stored form
+// before the first press, and the test frames in both views.
+namespace ScreenTest {
 
-inline constexpr Rgb kFormColour{240, 240, 240};
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kYellow{255, 255, 0};
-inline constexpr Rgb kFuchsia{255, 0, 255};
+constexpr Rgb kFormColour{240, 240, 240};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kYellow{255, 255, 0};
+constexpr Rgb kFuchsia{255, 0, 255};
 
 // A rectangle in client coordinates.
 struct Area {
@@ -25,19 +24,19 @@ struct Area {
     bool contains(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
 };
 
-inline constexpr Area kImage1{48, 8, 128, 80};
-inline constexpr Area kImage3{48, 152, 128, 80};
-inline constexpr Area kImage2{200, 8, 128, 80};
-inline constexpr Area kButton{288, 176, 75, 25};
+constexpr Area kImage1{48, 8, 128, 80};
+constexpr Area kImage3{48, 152, 128, 80};
+constexpr Area kImage2{200, 8, 128, 80};
+constexpr Area kButton{288, 176, 75, 25};
 
-// Frames 1 to kFrameCount can be made.
-inline constexpr int kFrameCount = 6;
+// Frame n (from 1): one colour with a fuchsia square that sits somewhere else
+// in every frame, so a shifted or flipped frame shows.
+constexpr int kFrameCount = 6;
 
-// The BMP file of frame n.
+// The BMP file of test frame n.
 std::vector<std::uint8_t> FrameFile(int number);
-
-// The first pixel of Image1 or Image3 that is not frame n, described; empty
-// when both show it. Frame 0 is the black the views start with.
+// The first pixel of either view that is not frame n (0: the black the views
+// start with); empty when both show it, the form wherever it is fuchsia.
 std::string FrameMismatch(const RgbImage& client, int number);
 // The frame both views show, 0 while they are black, -1 for anything else.
 int ShownFrame(const RgbImage& client);

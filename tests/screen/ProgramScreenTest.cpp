@@ -21,7 +21,6 @@
 namespace ScreenTest {
 namespace {
 
-using namespace PlayerPictures;
 using ::testing::ElementsAre;
 using Clock = std::chrono::steady_clock;
 
@@ -50,6 +49,14 @@ TEST_F(ProgramScreenTest, StartsWithTheStoredFormAtItsPlace)
     EXPECT_EQ(geometry.width, kClientArea.width);
     EXPECT_EQ(geometry.height, kClientArea.height);
     EXPECT_EQ(Xdo::WindowName(window), "Form1");
+}
+
+// What a window manager shows for the program names it by its title. (Under
+// Wine the hints are Wine's own, made from the executable's name.)
+TEST_F(ProgramScreenTest, TheHintsForTheWindowManagerCarryTheTitle)
+{
+    const WindowId window = start(kProgramName);
+    ASSERT_NE(window, 0u);
     EXPECT_THAT(window_manager->window_class(window), ElementsAre(kTitle, kTitle));
     EXPECT_EQ(window_manager->icon_name(window), kTitle);
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -38,14 +39,21 @@ fs::path MakeTemporaryFolder()
     return name;
 }
 
+// The program itself, or through the launcher named at build time (Wine for
+// the Windows program), found on PATH.
 pid_t Spawn(const fs::path& program)
 {
+    std::string launcher = FRAMEPLAYER_LAUNCHER;
     std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
+    std::vector<char*> argv;
+    if (!launcher.empty())
+        argv.push_back(launcher.data());
+    argv.push_back(path.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (error != 0)
-        throw std::runtime_error("cannot start " + path);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
     return pid;
 }
 
@@ -128,10 +136,10 @@ WindowId ProgramScreenTestFixture::start(const std::string& name)
 WindowId ProgramScreenTestFixture::start_shown(const std::vector<int>& frames)
 {
     for (int number : frames)
-        write_frame_file(number, PlayerPictures::FrameFile(number));
+        write_frame_file(number, FrameFile(number));
     const WindowId window = start(kProgramName);
     if (window != 0)
-        wait_for_client("the picture before the first press", PlayerPictures::StartMismatch);
+        wait_for_client("the picture before the first press", StartMismatch);
     return window;
 }
 
@@ -182,18 +190,17 @@ bool ProgramScreenTestFixture::wait_for_client(const std::string& what,
 
 void ProgramScreenTestFixture::click_button() const
 {
-    using PlayerPictures::kButton;
     const WindowGeometry client = client_area();
     Xdo::Click(client.left + kButton.left + kButton.width / 2, client.top + kButton.top + kButton.height / 2);
 }
 
 std::vector<int> ProgramScreenTestFixture::watch_frames(int last, const std::function<void()>& act)
 {
-    std::vector<int> seen{PlayerPictures::ShownFrame(grab_client())};
+    std::vector<int> seen{ShownFrame(grab_client())};
     act();
     const auto deadline = Clock::now() + kWaitLimit;
     while (Clock::now() < deadline) {
-        const int shown = PlayerPictures::ShownFrame(grab_client());
+        const int shown = ShownFrame(grab_client());
         if (seen.back() != shown)
             seen.push_back(shown);
         if (shown == last && seen.size() > 1)
@@ -210,7 +217,7 @@ std::vector<int> ProgramScreenTestFixture::frames_over_several_ticks()
     std::vector<int> seen;
     const auto end = Clock::now() + kSeveralTicks;
     while (Clock::now() < end) {
-        const int shown = PlayerPictures::ShownFrame(grab_client());
+        const int shown = ShownFrame(grab_client());
         if (seen.empty() || seen.back() != shown)
             seen.push_back(shown);
         std::this_thread::sleep_for(kFramePollPause);

@@ -28,7 +28,8 @@ inline const std::string kProgramName = "FramePlayer.test";
 inline const std::string kTitle = "Frameplayer";
 inline const std::string kTitlePattern = "^" + kTitle + "$";
 
-// The built program, copied into a temporary folder of the test's own so
+// The built program (FRAMEPLAYER_PATH, run through FRAMEPLAYER_LAUNCHER
+// unless that is empty), copied into a temporary folder of the test's own so
 // that its frame folder beside it holds only the frames the test writes, and
 // run on the private X server as a user would run it. Every wait is a
 // bounded poll; a wait that runs out fails the test and leaves a picture of

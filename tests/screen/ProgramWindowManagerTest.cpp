@@ -16,7 +16,6 @@
 namespace ScreenTest {
 namespace {
 
-using namespace PlayerPictures;
 using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -1,6 +1,5 @@
 #include "platform/forms/Application.h"
 #include "platform/messaging/EventLoop.h"
-#include "platform/mmsystem/PosixTimerService.h"
 #include "platform/mmsystem/TimerService.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
@@ -13,11 +12,11 @@
 
 using namespace std::chrono_literals;
 
-TEST(MMTimerOnThePosixService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimerStops)
+TEST(MMTimerOnTheSystemService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimerStops)
 {
     Forms::ScopedApplication app;
     Messaging::HeadlessEventLoop loop;
-    ASSERT_NE(dynamic_cast<MmSystem::PosixTimerService*>(&MmSystem::CurrentTimerService()), nullptr);
+    ASSERT_EQ(&MmSystem::CurrentTimerService(), &MmSystem::SystemTimerService());
     Timer::TMMTimer timer(nullptr);
     timer.SetInterval(2);
     int calls = 0;
@@ -43,7 +42,7 @@ TEST(MMTimerOnThePosixService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimerS
 
 // Start, stop, re-interval and destroy while the service thread is posting:
 // the sanitizer builds catch any race or use after free here.
-TEST(MMTimerOnThePosixService, ChangesAndDestructionWhileTicksAreBeingPosted)
+TEST(MMTimerOnTheSystemService, ChangesAndDestructionWhileTicksAreBeingPosted)
 {
     Forms::ScopedApplication app;
     Messaging::HeadlessEventLoop loop;

@@ -1,10 +1,11 @@
 // Draws the main window's background and the program icon, and writes them as
-// background.bmp and mainicon.bmp into the directory named on the command line.
+// background.bmp, mainicon.bmp and mainicon.ico (the icon of the Windows
+// executable) into the directory named on the command line.
 // Run by hand; its outputs are kept in app/assets/.
 
 #include "tools/bmp/BmpWriter.h"
 #include "tools/artwork/BitmapFont.h"
-#include "tools/bmp/BmpWriter.h"
+#include "tools/artwork/IcoWriter.h"
 #include "tools/common/FileOutput.h"
 #include "tools/common/Raster.h"
 
@@ -77,8 +78,9 @@ void writeArtwork(const std::filesystem::path& directory)
     const Raster icon = drawIcon();
     Tools::WriteBinaryFile(directory / "background.bmp",
                            Tools::EncodeBmp24(picture.Width(), picture.Height(), picture.Pixels()));
-    Tools::WriteBinaryFile(directory / "mainicon.bmp",
-                           Tools::EncodeBmp4(icon.Width(), icon.Height(), kIconPalette, icon.Pixels()));
+    const auto iconFile = Tools::EncodeBmp4(icon.Width(), icon.Height(), kIconPalette, icon.Pixels());
+    Tools::WriteBinaryFile(directory / "mainicon.bmp", iconFile);
+    Tools::WriteBinaryFile(directory / "mainicon.ico", Tools::EncodeIco(iconFile));
 }
 
 }

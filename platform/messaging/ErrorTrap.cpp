@@ -1,10 +1,10 @@
-#include "platform/screen/FltkErrorTrap.h"
+#include "platform/messaging/ErrorTrap.h"
 
 #include <exception>
 #include <iostream>
 #include <utility>
 
-namespace Screen {
+namespace Messaging {
 
 namespace {
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/messaging/EventLoop.h"
+#include "platform/screen/Backend.h"
+
+#include <memory>
+#include <string>
+
+namespace Screen {
+
+// The system's own windows. Its loop is the system's message loop, which
+// serves the forms' windows and the utility windows alike; the system's modal
+// loops (the error box's) go on dispatching posted messages too.
+class Win32Backend final : public Backend {
+public:
+    void process_events(std::chrono::milliseconds timeout) override;
+    std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) override;
+    // The system's message box, owned by the active window; the thread's
+    // other windows are disabled while it is open.
+    void show_error_box(const std::string& title, const std::string& text) override;
+
+private:
+    Messaging::HeadlessEventLoop m_loop;
+};
+
+}

@@ -1,0 +1,221 @@
+#include "platform/screen/Win32FormWindow.h"
+
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/Utf16.h"
+#include "platform/messaging/ErrorTrap.h"
+#include "platform/screen/Win32Button.h"
+
+#include <system_error>
+
+namespace Screen {
+
+namespace {
+
+// Not resizable, as the form's layout is fixed.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+// A TColor is 0x00BBGGRR; the system's 32-bit pixel is 0x00RRGGBB.
+constexpr std::uint32_t ToSystemPixel(Graphics::TColor color)
+{
+    return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
+COLORREF ToColorRef(Graphics::TColor color)
+{
+    return COLORREF(Graphics::ColorToRGB(color));
+}
+
+// The window rectangle whose client area is `client`.
+RECT OuterRect(const Bounds& client)
+{
+    RECT rect{client.left, client.top, client.left + client.width, client.top + client.height};
+    ::AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
+    return rect;
+}
+
+}
+
+Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client)
+    : m_client(client)
+    , m_background(::CreateSolidBrush(ToColorRef(params.color)))
+{
+    const RECT outer = OuterRect(params.client);
+    // The window procedure takes m_window from the first message.
+    ::CreateWindowExW(0, window_class(), Core::ToUtf16(params.caption).c_str(), kStyle, outer.left, outer.top,
+                      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                      ::GetModuleHandleW(nullptr), this);
+    if (!m_window)
+        throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx");
+    if (params.icon && (m_icon = make_icon(*params.icon))) {
+        ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.get()));
+        ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.get()));
+    }
+}
+
+Win32FormWindow::~Win32FormWindow()
+{
+    ::DestroyWindow(m_window);
+}
+
+const wchar_t* Win32FormWindow::window_class()
+{
+    static const ATOM atom = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = L"FormWindow";
+        return ::RegisterClassExW(&windowClass);
+    }();
+    if (atom == 0)
+        throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
+    return MAKEINTATOM(atom);
+}
+
+// Wholly opaque: the mask is all zeros.
+Win32FormWindow::Icon Win32FormWindow::make_icon(const Graphics::TBitmap& bitmap)
+{
+    if (bitmap.Empty())
+        return nullptr;
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(std::size_t(bitmap.Width()) * std::size_t(bitmap.Height()));
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (Graphics::TColor pixel : bitmap.ScanLine(y))
+            pixels.push_back(0xFF000000 | ToSystemPixel(pixel));
+    const std::vector<std::uint8_t> mask(std::size_t((bitmap.Width() + 15) / 16 * 2) * std::size_t(bitmap.Height()));
+    HBITMAP color = ::CreateBitmap(bitmap.Width(), bitmap.Height(), 1, 32, pixels.data());
+    HBITMAP transparency = ::CreateBitmap(bitmap.Width(), bitmap.Height(), 1, 1, mask.data());
+    const Core::ScopeGuard release([&] {
+        ::DeleteObject(color);
+        ::DeleteObject(transparency);
+    });
+    ICONINFO info{TRUE, 0, 0, transparency, color};
+    return Icon(color && transparency ? ::CreateIconIndirect(&info) : nullptr);
+}
+
+std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, const std::string& caption,
+                                                        ButtonClient& client)
+{
+    const auto kind = m_focus ? Win32Button::Kind::Plain : Win32Button::Kind::Default;
+    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, kind, client);
+    if (!m_focus)
+        m_focus = button->handle();
+    return button;
+}
+
+void Win32FormWindow::show()
+{
+    ::ShowWindow(m_window, SW_SHOW);
+}
+
+void Win32FormWindow::hide()
+{
+    ::ShowWindow(m_window, SW_HIDE);
+}
+
+void Win32FormWindow::invalidate()
+{
+    ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void Win32FormWindow::invalidate(const Bounds& area)
+{
+    const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+    ::InvalidateRect(m_window, &rect, FALSE);
+}
+
+void Win32FormWindow::update()
+{
+    ::UpdateWindow(m_window);
+    Messaging::RaiseTrappedError();
+}
+
+LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<Win32FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_window = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY)
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    return self ? self->handle(msg, wParam, lParam) : ::DefWindowProcW(window, msg, wParam, lParam);
+}
+
+LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint covers everything
+    case WM_CLOSE:
+        Messaging::TrapErrors([this] { m_client.close_requested(); });
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
+            if (Win32Button* button = Win32Button::FromHandle(reinterpret_cast<HWND>(lParam)))
+                button->press();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            remember_focus();
+        break;
+    case WM_SETFOCUS:
+        if (m_focus && ::IsChild(m_window, m_focus))
+            ::SetFocus(m_focus);
+        return 0;
+    case WM_CTLCOLORBTN:
+        return reinterpret_cast<LRESULT>(m_background.get());
+    }
+    return ::DefWindowProcW(m_window, msg, wParam, lParam);
+}
+
+// The control the user left the focus on gets it back when the window is
+// activated again.
+void Win32FormWindow::remember_focus()
+{
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_window, focus))
+        m_focus = focus;
+}
+
+// Only the box the system asks for is painted and sent; a new size has
+// nothing worth keeping.
+void Win32FormWindow::paint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_window, &paint);
+    const Core::ScopeGuard end([&] { ::EndPaint(m_window, &paint); });
+    RECT client;
+    ::GetClientRect(m_window, &client);
+    const Bounds whole{0, 0, client.right, client.bottom};
+    const bool resized = m_frame.Width() != whole.width || m_frame.Height() != whole.height;
+    m_frame.SetSize(whole.width, whole.height);
+    const Bounds asked{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
+                       paint.rcPaint.bottom - paint.rcPaint.top};
+    const Bounds area = resized ? whole : Intersection(asked, whole);
+    if (area.Empty())
+        return;
+    Messaging::TrapErrors([this, &area] { m_client.paint_client(m_frame, area); });
+
+    m_system_pixels.resize(std::size_t(area.width) * std::size_t(area.height));
+    auto out = m_system_pixels.begin();
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (Graphics::TColor pixel : m_frame.ScanLine(y).subspan(std::size_t(area.left), std::size_t(area.width)))
+            *out++ = ToSystemPixel(pixel);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = area.width;
+    info.bmiHeader.biHeight = -area.height; // rows top first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(dc, area.left, area.top, DWORD(area.width), DWORD(area.height), 0, 0, 0, UINT(area.height),
+                        m_system_pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/screen/Backend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+#include <windows.h>
+
+namespace Screen {
+
+// A form's top-level window. The client paints into one bitmap of the whole
+// client area, kept between paints; on WM_PAINT the part to repaint is painted
+// there and copied to the screen in one step, the buttons (child windows of
+// the system) left as they are. Closing it is only asked of the client.
+class Win32FormWindow final : public WindowPeer {
+public:
+    Win32FormWindow(const WindowParams& params, WindowClient& client);
+    ~Win32FormWindow() override;
+    Win32FormWindow(const Win32FormWindow&) = delete;
+    Win32FormWindow& operator=(const Win32FormWindow&) = delete;
+
+    // The first button added is the window's default button and has the
+    // focus whenever the window is activated, until the user moves it.
+    std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
+                                           ButtonClient& client) override;
+    void show() override;
+    void hide() override;
+    void invalidate() override;
+    void invalidate(const Bounds& area) override;
+    void update() override;
+
+private:
+    struct IconDeleter {
+        void operator()(HICON icon) const { ::DestroyIcon(icon); }
+    };
+    struct BrushDeleter {
+        void operator()(HBRUSH brush) const { ::DeleteObject(brush); }
+    };
+    using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+    using Brush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, BrushDeleter>;
+
+    static const wchar_t* window_class();
+    static Icon make_icon(const Graphics::TBitmap& bitmap);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    void paint();
+    void remember_focus();
+
+    WindowClient& m_client;
+    HWND m_window = nullptr;
+    Icon m_icon;
+    // Behind the buttons' edges, as behind everything else.
+    Brush m_background;
+    HWND m_focus = nullptr;
+    Graphics::TBitmap m_frame;
+    // The part being sent to the screen, in the system's pixel order.
+    std::vector<std::uint32_t> m_system_pixels;
+};
+
+}
