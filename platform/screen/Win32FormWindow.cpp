@@ -25,12 +25,13 @@ COLORREF ToColorRef(Graphics::TColor color)
     return COLORREF(Graphics::ColorToRGB(color));
 }
 
-// The window rectangle whose client area is `client`.
+// The window's rectangle: its outer corner where the form says (frame and
+// title bar included), sized so that its client area has the form's size.
 RECT OuterRect(const Bounds& client)
 {
-    RECT rect{client.left, client.top, client.left + client.width, client.top + client.height};
+    RECT rect{0, 0, client.width, client.height};
     ::AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
-    return rect;
+    return {client.left, client.top, client.left + rect.right - rect.left, client.top + rect.bottom - rect.top};
 }
 
 }

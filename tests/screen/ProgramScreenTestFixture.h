@@ -18,8 +18,13 @@
 namespace ScreenTest {
 
 // Where the stored form puts the main window's client area on a screen
-// without a window manager.
-inline constexpr WindowGeometry kClientArea{255, 114, 423, 293};
+// without a window manager. The window's outer corner is at 255, 114; the
+// client area lies inside whatever frame the window's own system counts in
+// the window's place (FRAMEPLAYER_OWN_FRAME: none for the toolkit's window,
+// the Windows border and title bar under Wine, which leaves drawing them to a
+// window manager).
+inline constexpr int kOwnFrame[2] = {FRAMEPLAYER_OWN_FRAME};
+inline constexpr WindowGeometry kClientArea{255 + kOwnFrame[0], 114 + kOwnFrame[1], 423, 293};
 
 // The program is copied under a name that shows the title rule: no
 // directory, nothing from the first "." on, the rest after the first letter

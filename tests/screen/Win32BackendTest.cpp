@@ -56,16 +56,16 @@ protected:
     std::unique_ptr<Screen::WindowPeer> window;
 };
 
-TEST_F(Win32BackendTest, TheWindowHasTheFormsClientAreaCaptionAndIconAndPaintsItWhole)
+TEST_F(Win32BackendTest, TheWindowHasItsCornerAtTheFormsPlaceTheFormsClientAreaCaptionAndIconAndPaintsItWhole)
 {
     HWND form = show();
     ASSERT_NE(form, nullptr);
+    RECT outer{};
+    ::GetWindowRect(form, &outer);
     RECT area{};
     ::GetClientRect(form, &area);
-    POINT origin{0, 0};
-    ::ClientToScreen(form, &origin);
-    EXPECT_EQ(origin.x, 255);
-    EXPECT_EQ(origin.y, 114);
+    EXPECT_EQ(outer.left, 255);
+    EXPECT_EQ(outer.top, 114);
     EXPECT_EQ(area.right, 423);
     EXPECT_EQ(area.bottom, 293);
     EXPECT_NE(::SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0);
