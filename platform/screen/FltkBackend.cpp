@@ -1,8 +1,8 @@
 #include "platform/screen/FltkBackend.h"
 
+#include "platform/messaging/ErrorTrap.h"
 #include "platform/messaging/MessageQueue.h"
 #include "platform/screen/FltkErrorBox.h"
-#include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/FltkWindowPeer.h"
 #include "platform/screen/FltkXlib.h"
 

@@ -1,9 +1,9 @@
 #include "platform/screen/FltkFormWindow.h"
 
 #include "platform/core/ScopeGuard.h"
+#include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Backend.h"
 #include "platform/screen/FltkButton.h"
-#include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/FltkXlib.h"
 
 #include <FL/Fl.H>

@@ -1,7 +1,7 @@
 #include "platform/screen/FltkWindowPeer.h"
 
-#include "platform/screen/FltkButton.h"
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/screen/FltkButton.h"
 #include "platform/screen/FltkFormWindow.h"
 #include "platform/screen/FltkXlib.h"
 

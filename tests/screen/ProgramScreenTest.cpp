@@ -91,12 +91,8 @@ TEST_F(ProgramScreenTest, ReportsABadFrameOnceAndTriesItAgain)
     ASSERT_NE(window, 0u);
     press_key(window, "Return");
 
-    WindowId box = 0;
-    ASSERT_TRUE(wait_until("the error box", [&] {
-        const auto found = Xdo::SearchName(kTitlePattern);
-        box = found.empty() ? 0 : found.front();
-        return box != 0;
-    }));
+    const WindowId box = wait_for_error_box();
+    ASSERT_NE(box, 0u);
     EXPECT_EQ(Xdo::WindowName(box), kTitle);
     std::size_t most_boxes = 0;
     std::size_t most_windows = 0;
@@ -132,12 +128,8 @@ TEST_F(ProgramScreenTest, DrawsTheFrameFoldersHangulNameInTheErrorBox)
     ASSERT_NE(window, 0u);
     press_key(window, "Return");
 
-    WindowId box = 0;
-    ASSERT_TRUE(wait_until("the error box", [&] {
-        const auto found = Xdo::SearchName(kTitlePattern);
-        box = found.empty() ? 0 : found.front();
-        return box != 0;
-    }));
+    const WindowId box = wait_for_error_box();
+    ASSERT_NE(box, 0u);
     EXPECT_TRUE(wait_until("the folder's name drawn in the box", [&] {
         const WindowGeometry where = window_manager->geometry(box);
         return folder_name.found_in(screen->grab(where.left, where.top, where.width, where.height));

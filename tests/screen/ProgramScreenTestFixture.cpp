@@ -2,11 +2,11 @@
 
 #include "app/EffectFiles.h"
 #include "tests/screen/PlayerPictures.h"
+#include "tests/screen/Spawn.h"
 #include "tests/screen/Xdo.h"
 #include "tests/screen/XvfbSession.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -19,8 +19,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace ScreenTest {
 
@@ -41,19 +39,16 @@ fs::path MakeTemporaryFolder()
 
 // The program itself, or through the launcher named at build time (Wine for
 // the Windows program), found on PATH.
-pid_t Spawn(const fs::path& program)
+pid_t StartProgram(const fs::path& program)
 {
-    std::string launcher = FRAMEPLAYER_LAUNCHER;
-    std::string path = program.string();
-    std::vector<char*> argv;
+    const std::string launcher = FRAMEPLAYER_LAUNCHER;
+    std::vector<std::string> argv;
     if (!launcher.empty())
-        argv.push_back(launcher.data());
-    argv.push_back(path.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (error != 0)
-        throw std::runtime_error(std::string("cannot start ") + argv[0]);
+        argv.push_back(launcher);
+    argv.push_back(program.string());
+    const pid_t pid = Spawn(argv);
+    if (pid < 0)
+        throw std::runtime_error("cannot start " + argv[0]);
     return pid;
 }
 
@@ -116,7 +111,7 @@ WindowId ProgramScreenTestFixture::start(const std::string& name)
     const fs::path program = folder / name;
     fs::copy_file(FRAMEPLAYER_PATH, program);
     fs::permissions(program, fs::perms::owner_all);
-    m_pid = Spawn(program);
+    m_pid = StartProgram(program);
     WindowId window = 0;
     bool ended = false;
     wait_until("the main window", [&] {
@@ -175,6 +170,17 @@ bool ProgramScreenTestFixture::wait_until(const std::string& what, const std::fu
         return true;
     ADD_FAILURE() << "waited in vain for " << what << "; the screen is in " << save_screen(what);
     return false;
+}
+
+WindowId ProgramScreenTestFixture::wait_for_error_box()
+{
+    WindowId box = 0;
+    wait_until("the error box", [&] {
+        const auto found = Xdo::SearchName(kTitlePattern);
+        box = found.empty() ? 0 : found.front();
+        return box != 0;
+    });
+    return box;
 }
 
 bool ProgramScreenTestFixture::wait_for_client(const std::string& what,

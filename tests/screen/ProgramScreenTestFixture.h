@@ -83,6 +83,8 @@ protected:
     bool wait_for_client(const std::string& what, const std::function<std::string(const RgbImage&)>& mismatch);
     // Polls `done` until it holds; otherwise fails naming `what`.
     bool wait_until(const std::string& what, const std::function<bool()>& done);
+    // The error box, named by the title, once it is there; 0 (and a failure) when it does not come.
+    WindowId wait_for_error_box();
     // Where the main window's client area is on the screen now.
     WindowGeometry client_area() const;
     RgbImage grab_client() const;

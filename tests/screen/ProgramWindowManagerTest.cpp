@@ -51,17 +51,6 @@ protected:
         return wait_until(what, [&] { return view.active_window() == window && view.has_keyboard_focus(window); });
     }
 
-    WindowId wait_for_error_box()
-    {
-        WindowId box = 0;
-        wait_until("the error box", [&] {
-            const auto found = Xdo::SearchName(kTitlePattern);
-            box = found.empty() ? 0 : found.front();
-            return box != 0;
-        });
-        return box;
-    }
-
     // The window with its frame, once the window manager has framed it.
     std::optional<WindowGeometry> outer_place(WindowId window) const
     {

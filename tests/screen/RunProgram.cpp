@@ -1,16 +1,15 @@
 #include "tests/screen/RunProgram.h"
 
+#include "tests/screen/Spawn.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace ScreenTest {
 
@@ -18,19 +17,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& argv, int output_fd)
+pid_t SpawnWithOutput(const std::vector<std::string>& argv, int output_fd)
 {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const pid_t pid = Spawn(argv, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    if (pid < 0)
         throw std::runtime_error("cannot start " + argv[0]);
     return pid;
 }
@@ -84,7 +78,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, std::chrono::mill
     ProgramResult result;
     pid_t pid = -1;
     try {
-        pid = Spawn(argv, pipe_fds[1]);
+        pid = SpawnWithOutput(argv, pipe_fds[1]);
     } catch (...) {
         close(pipe_fds[0]);
         close(pipe_fds[1]);
