@@ -1,5 +1,7 @@
 #include "platform/messaging/MessageQueue.h"
 
+#include "platform/messaging/WindowRegistry.h"
+
 #include <cstdint>
 #include <sys/eventfd.h>
 #include <system_error>
@@ -60,7 +62,7 @@ std::size_t MessageQueue::dispatch_pending()
             break; // a nested dispatch took the rest
         ++taken;
         // Looked up again: the window may have gone since the post.
-        auto method = window_method(next->window);
+        auto method = WindowRegistry::Instance().method(next->window);
         if (!method)
             continue;
         try {

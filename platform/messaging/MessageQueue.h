@@ -40,10 +40,6 @@ public:
     std::size_t size() const;
 
 private:
-    // The procedure of `window`, or null when the window is gone. Lives with
-    // the window registry in Window.cpp.
-    static std::shared_ptr<const TWndMethod> window_method(HWND window);
-
     std::optional<Posted> take_next();
     void wake();
     void reset_wake();
