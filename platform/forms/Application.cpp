@@ -109,6 +109,8 @@ void TApplication::HandleException(Core::TObject*)
     } catch (const Core::Exception& error) {
         ShowException(error);
     } catch (...) {
+        // A foreign exception has no message of ours: the box comes up empty,
+        // which still says that the handler failed, and the program goes on.
         ShowException(Core::Exception(""));
     }
 }

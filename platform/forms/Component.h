@@ -13,6 +13,8 @@ namespace Forms {
 struct PropertyValue;
 class PublishedTable;
 
+// csDesigning marks a component living in a form designer. The program never
+// runs in one; only tests set it, to check that such a component stays inert.
 enum TComponentStateItem { csLoading, csDesigning };
 
 class TComponentState {
