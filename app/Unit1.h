@@ -22,9 +22,9 @@ public: // published
     Forms::TButton* Button1 = nullptr;
     Forms::TImage* Image2 = nullptr; // the stored background picture
     Timer::TMMTimer* MMTimer1 = nullptr;
-    void MMTimer1Timer(Core::TObject* Sender);
-    void FormCreate(Core::TObject* Sender);
-    void Button1Click(Core::TObject* Sender);
+    void MMTimer1Timer(Forms::TObject* Sender);
+    void FormCreate(Forms::TObject* Sender);
+    void Button1Click(Forms::TObject* Sender);
 
 public:
     explicit TForm1(Forms::TComponent* Owner);

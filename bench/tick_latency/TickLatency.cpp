@@ -106,7 +106,7 @@ TickFigures UiThreadTimer(Clock::duration period, int ticks)
     Timer::TMMTimer timer(nullptr);
     timer.SetEnabled(false);
     timer.SetInterval(MmSystem::UINT(std::chrono::duration_cast<std::chrono::milliseconds>(period).count()));
-    timer.SetOnTimer([&](Core::TObject*) { log.Record(Clock::now()); });
+    timer.SetOnTimer([&](Forms::TObject*) { log.Record(Clock::now()); });
     loop.process_events(0ms);
     Timer::TickPending.store(false);
     return Measure(log, ticks, [&] {

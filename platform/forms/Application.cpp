@@ -102,7 +102,7 @@ const Graphics::TBitmap* TApplication::Icon()
     return m_icon.get();
 }
 
-void TApplication::HandleException(Core::TObject*)
+void TApplication::HandleException(Forms::TObject*)
 {
     try {
         throw;

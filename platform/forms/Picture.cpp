@@ -3,6 +3,7 @@
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicErrors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,7 +42,7 @@ void TPicture::LoadFromFile(const std::string& fileName)
 {
     auto extension = LowerExtension(fileName);
     if (extension != ".bmp")
-        throw Core::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
+        throw Graphics::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     Core::ReadFileBytes(fileName, Graphics::kMaxBmpFileBytes, m_file_bytes);
     Graphics::DecodeBmp(m_file_bytes, m_spare);
     if (m_bitmap) {

@@ -119,7 +119,7 @@ protected:
     std::unique_ptr<Timer::TMMTimer> Running(int& calls)
     {
         auto timer = std::make_unique<Timer::TMMTimer>(nullptr);
-        timer->SetOnTimer([&calls](Core::TObject*) { ++calls; });
+        timer->SetOnTimer([&calls](Forms::TObject*) { ++calls; });
         timer->SetInterval(1);
         return timer;
     }

@@ -22,7 +22,7 @@ TEST(MMTimerOnTheSystemService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimer
     int calls = 0;
     bool elsewhere = false;
     const auto owner = std::this_thread::get_id();
-    timer.SetOnTimer([&](Core::TObject*) {
+    timer.SetOnTimer([&](Forms::TObject*) {
         ++calls;
         elsewhere |= std::this_thread::get_id() != owner;
     });
@@ -49,7 +49,7 @@ TEST(MMTimerOnTheSystemService, ChangesAndDestructionWhileTicksAreBeingPosted)
     for (int round = 0; round < 20; ++round) {
         auto timer = std::make_unique<Timer::TMMTimer>(nullptr);
         int calls = 0;
-        timer->SetOnTimer([&](Core::TObject*) { ++calls; });
+        timer->SetOnTimer([&](Forms::TObject*) { ++calls; });
         timer->SetInterval(1);
         ASSERT_TRUE(Testing::PumpUntil(loop, [&] { return calls >= 2; }, 5s));
         timer->SetEnabled(false);

@@ -159,7 +159,7 @@ Figures Soak::Run()
     Forms::Application->CreateForm(Form1);
     Form1->Show();
     auto handler = Form1->MMTimer1->OnTimer();
-    Form1->MMTimer1->SetOnTimer([&](Core::TObject* sender) {
+    Form1->MMTimer1->SetOnTimer([&](Forms::TObject* sender) {
         ++figures.handled;
         const int before = Form1->GetFrameNumber();
         handler(sender);
