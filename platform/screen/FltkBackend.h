@@ -7,7 +7,7 @@
 #include <string>
 
 namespace Messaging {
-class MessageQueue;
+class LinuxMessageQueue;
 }
 
 namespace Screen {
@@ -35,7 +35,7 @@ private:
     // during it comes out here.
     static void Wait(double seconds);
 
-    std::shared_ptr<Messaging::MessageQueue> m_queue;
+    std::shared_ptr<Messaging::LinuxMessageQueue> m_queue;
 };
 
 }

@@ -1,5 +1,5 @@
 #include "platform/forms/Application.h"
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/mmsystem/TimerService.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 TEST(MMTimerOnTheSystemService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimerStops)
 {
     Forms::ScopedApplication app;
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     ASSERT_EQ(&MmSystem::CurrentTimerService(), &MmSystem::SystemTimerService());
     Timer::TMMTimer timer(nullptr);
     timer.SetInterval(2);
@@ -45,7 +45,7 @@ TEST(MMTimerOnTheSystemService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimer
 TEST(MMTimerOnTheSystemService, ChangesAndDestructionWhileTicksAreBeingPosted)
 {
     Forms::ScopedApplication app;
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     for (int round = 0; round < 20; ++round) {
         auto timer = std::make_unique<Timer::TMMTimer>(nullptr);
         int calls = 0;

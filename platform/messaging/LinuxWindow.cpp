@@ -1,26 +1,26 @@
 #include "platform/messaging/Window.h"
 
-#include "platform/messaging/MessageQueue.h"
-#include "platform/messaging/WindowRegistry.h"
+#include "platform/messaging/LinuxMessageQueue.h"
+#include "platform/messaging/LinuxWindowRegistry.h"
 
 namespace Messaging {
 
 HWND AllocateHWnd(TWndMethod method)
 {
-    return WindowRegistry::Instance().add(
-        {MessageQueue::ForCurrentThread(), std::make_shared<const TWndMethod>(std::move(method))});
+    return LinuxWindowRegistry::Instance().add(
+        {LinuxMessageQueue::ForCurrentThread(), std::make_shared<const TWndMethod>(std::move(method))});
 }
 
 // The promise that nothing more is dispatched holds on the owning thread; from
 // another thread, a procedure already running there may still be finishing.
 void DeallocateHWnd(HWND window)
 {
-    WindowRegistry::Instance().remove(window);
+    LinuxWindowRegistry::Instance().remove(window);
 }
 
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto queue = WindowRegistry::Instance().queue(window);
+    auto queue = LinuxWindowRegistry::Instance().queue(window);
     if (!queue)
         return false;
     queue->post({window, TMessage{msg, wParam, lParam, 0}});

@@ -1,14 +1,14 @@
-#include "platform/messaging/WindowRegistry.h"
+#include "platform/messaging/LinuxWindowRegistry.h"
 
 namespace Messaging {
 
-WindowRegistry& WindowRegistry::Instance()
+LinuxWindowRegistry& LinuxWindowRegistry::Instance()
 {
-    static WindowRegistry& registry = *new WindowRegistry;
+    static LinuxWindowRegistry& registry = *new LinuxWindowRegistry;
     return registry;
 }
 
-HWND WindowRegistry::add(Entry entry)
+HWND LinuxWindowRegistry::add(Entry entry)
 {
     std::lock_guard lock(m_mutex);
     HWND window = ++m_last_handle;
@@ -16,7 +16,7 @@ HWND WindowRegistry::add(Entry entry)
     return window;
 }
 
-void WindowRegistry::remove(HWND window)
+void LinuxWindowRegistry::remove(HWND window)
 {
     std::shared_ptr<const TWndMethod> method;
     std::lock_guard lock(m_mutex);
@@ -28,14 +28,14 @@ void WindowRegistry::remove(HWND window)
     m_windows.erase(found);
 }
 
-std::shared_ptr<MessageQueue> WindowRegistry::queue(HWND window) const
+std::shared_ptr<LinuxMessageQueue> LinuxWindowRegistry::queue(HWND window) const
 {
     std::lock_guard lock(m_mutex);
     auto found = m_windows.find(window);
     return found == m_windows.end() ? nullptr : found->second.queue;
 }
 
-std::shared_ptr<const TWndMethod> WindowRegistry::method(HWND window) const
+std::shared_ptr<const TWndMethod> LinuxWindowRegistry::method(HWND window) const
 {
     std::lock_guard lock(m_mutex);
     auto found = m_windows.find(window);
