@@ -61,7 +61,7 @@ void TForm1::DefinePublished(Forms::PublishedTable& table)
     table.AddMethod("Button1Click", this, &TForm1::Button1Click);
 }
 
-void TForm1::MMTimer1Timer(Core::TObject*)
+void TForm1::MMTimer1Timer(Forms::TObject*)
 {
     const std::string& path = FramePath(FrameNumber);
     // A missing frame is where playback rests until the file appears.
@@ -81,7 +81,7 @@ void TForm1::MMTimer1Timer(Core::TObject*)
     Image3->Refresh();
 }
 
-void TForm1::FormCreate(Core::TObject*)
+void TForm1::FormCreate(Forms::TObject*)
 {
     Image1->Canvas()->Brush->Color = clBlack;
     Image1->Canvas()->Rectangle(0, 0, Image1->Width(), Image1->Height());
@@ -90,7 +90,7 @@ void TForm1::FormCreate(Core::TObject*)
     SetDoubleBuffered(true);
 }
 
-void TForm1::Button1Click(Core::TObject*)
+void TForm1::Button1Click(Forms::TObject*)
 {
     FrameNumber = 1;
     MMTimer1->SetEnabled(true);

@@ -17,14 +17,14 @@ class TMMTimer;
 // the start button and the timer that drives playback.
 class TForm1 : public Forms::TForm {
 public: // published
-    Forms::TImage* Image1 = nullptr;
-    Forms::TImage* Image3 = nullptr;
+    Forms::TImage* Image1 = nullptr; // the frame alone, fuchsia see-through
+    Forms::TImage* Image3 = nullptr; // the frame copied over the background
     Forms::TButton* Button1 = nullptr;
-    Forms::TImage* Image2 = nullptr;
+    Forms::TImage* Image2 = nullptr; // the stored background picture
     Timer::TMMTimer* MMTimer1 = nullptr;
-    void MMTimer1Timer(Core::TObject* Sender);
-    void FormCreate(Core::TObject* Sender);
-    void Button1Click(Core::TObject* Sender);
+    void MMTimer1Timer(Forms::TObject* Sender);
+    void FormCreate(Forms::TObject* Sender);
+    void Button1Click(Forms::TObject* Sender);
 
 public:
     explicit TForm1(Forms::TComponent* Owner);

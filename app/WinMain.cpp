@@ -14,6 +14,8 @@ int WinMain()
     } catch (const Core::Exception& E) {
         Application->ShowException(E);
     } catch (...) {
+        // Not of the Exception family, so it carries no message to show; an
+        // empty box still tells the user that start-up failed.
         Application->ShowException(Core::Exception(""));
     }
     return 0;

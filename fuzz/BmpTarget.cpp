@@ -2,6 +2,7 @@
 
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
+#include "platform/graphics/GraphicErrors.h"
 
 #include <cstdlib>
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pixels > Graphics::kMaxBmpPixels || image.pixels.size() != pixels)
             std::abort();
     } catch (const Core::EReadError&) {
-    } catch (const Core::EInvalidGraphic&) {
+    } catch (const Graphics::EInvalidGraphic&) {
     }
     return 0;
 }

@@ -26,8 +26,8 @@ public:
     void SetEnabled(bool Value);
     MmSystem::UINT Interval() const { return FInterval; }
     void SetInterval(MmSystem::UINT Value);
-    const Core::TNotifyEvent& OnTimer() const { return FOnTimer; }
-    void SetOnTimer(Core::TNotifyEvent Value) { FOnTimer = std::move(Value); }
+    const Forms::TNotifyEvent& OnTimer() const { return FOnTimer; }
+    void SetOnTimer(Forms::TNotifyEvent Value) { FOnTimer = std::move(Value); }
 
     bool SetStoredProperty(const std::string& name, const Forms::PropertyValue& value,
                            const Forms::PublishedTable& methods) override;
@@ -44,7 +44,7 @@ private:
     MmSystem::UINT FInterval = 1000;
     bool FEnabled = true;
     MmSystem::UINT FTimerID = 0;
-    Core::TNotifyEvent FOnTimer;
+    Forms::TNotifyEvent FOnTimer;
     // OnTimer, or the report of its failure, is in progress: not entered again.
     bool FInOnTimer = false;
 };

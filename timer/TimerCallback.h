@@ -11,7 +11,11 @@ inline constexpr Messaging::UINT WM_MMTIMER = Messaging::WM_USER + 100;
 
 // Raised on the timer thread for every period, lowered on the UI thread after
 // a handler has run: ticks that queue while it is raised collapse into one.
-// Shared by every timer in the process; the only datum two threads touch.
+// The only datum two threads touch. It is one flag for the whole process, not
+// one per timer, because the callback gets nothing but a window handle and
+// must never reach a component; so a second running timer shares it, and its
+// handler can consume the first one's tick (or find the flag lowered and drop
+// its own).
 extern std::atomic<bool> TickPending;
 
 // Called by the timer service on its own thread once per period, with the

@@ -1,5 +1,5 @@
 // How late each OnTimer call lands on the UI thread against the ideal schedule
-// start + n * period, for a real TMMTimer on the POSIX timer service and the
+// start + n * period, for a real TMMTimer on the Linux timer service and the
 // headless message loop, beside a bare thread sleeping on absolute deadlines
 // of the monotonic clock: the best this machine does. The bare thread runs
 // twice: as a thread starts (the reference for the targets) and with the 1 ns
@@ -10,7 +10,7 @@
 #include "bench/common/ResultTable.h"
 #include "bench/common/Stats.h"
 #include "bench/tick_latency/LatenessLog.h"
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "timer/MMTimer.h"
 #include "timer/TimerCallback.h"
 
@@ -102,11 +102,11 @@ void PumpUntilDone(Messaging::EventLoop& loop, const LatenessLog& log)
 TickFigures UiThreadTimer(Clock::duration period, int ticks)
 {
     LatenessLog log(period, ticks);
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     Timer::TMMTimer timer(nullptr);
     timer.SetEnabled(false);
     timer.SetInterval(MmSystem::UINT(std::chrono::duration_cast<std::chrono::milliseconds>(period).count()));
-    timer.SetOnTimer([&](Core::TObject*) { log.Record(Clock::now()); });
+    timer.SetOnTimer([&](Forms::TObject*) { log.Record(Clock::now()); });
     loop.process_events(0ms);
     Timer::TickPending.store(false);
     return Measure(log, ticks, [&] {

@@ -20,12 +20,7 @@ class EFOpenError : public EStreamError {
     using EStreamError::EStreamError;
 };
 
-class EInvalidGraphic : public Exception {
-    using Exception::Exception;
-};
-
 inline constexpr const char* SReadError = "Stream read error";
-inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
 inline constexpr const char* SFOpenError = "Cannot open file %s";
 
 // "Cannot open file <name>".

@@ -102,13 +102,15 @@ const Graphics::TBitmap* TApplication::Icon()
     return m_icon.get();
 }
 
-void TApplication::HandleException(Core::TObject*)
+void TApplication::HandleException(Forms::TObject*)
 {
     try {
         throw;
     } catch (const Core::Exception& error) {
         ShowException(error);
     } catch (...) {
+        // A foreign exception has no message of ours: the box comes up empty,
+        // which still says that the handler failed, and the program goes on.
         ShowException(Core::Exception(""));
     }
 }

@@ -62,7 +62,7 @@ public:
     const Graphics::TBitmap* Icon();
 
     // Reports the exception being handled (call from a catch block).
-    void HandleException(Core::TObject* Sender);
+    void HandleException(Forms::TObject* Sender);
     // The modal error box: the title as caption, the message with a full stop
     // added unless it is empty or ends in a character that sorts up to ".".
     void ShowException(const Core::Exception& E);

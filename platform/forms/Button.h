@@ -20,7 +20,7 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(std::string caption) { m_caption = std::move(caption); }
     TFont* Font() { return &m_font; }
-    Core::TNotifyEvent OnClick;
+    Forms::TNotifyEvent OnClick;
     // Raises OnClick, as a press of the button does.
     void Click();
 

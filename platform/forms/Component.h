@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Object.h"
+#include "platform/forms/Object.h"
 
 #include <bitset>
 #include <memory>
@@ -13,6 +13,8 @@ namespace Forms {
 struct PropertyValue;
 class PublishedTable;
 
+// csDesigning marks a component living in a form designer. The program never
+// runs in one; only tests set it, to check that such a component stays inert.
 enum TComponentStateItem { csLoading, csDesigning };
 
 class TComponentState {
@@ -28,7 +30,7 @@ private:
 // Owns the components inserted into it and destroys them last-first when it
 // goes. A component made with an owner that lives in a designer lives there
 // too, from the start of its own constructor.
-class TComponent : public Core::TObject {
+class TComponent : public Forms::TObject {
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;

@@ -23,6 +23,9 @@ TForm::~TForm()
     destroy_window();
     // Controls are destroyed first, last-first; then the components that are
     // not controls, so a timer outlives every control its handler draws on.
+    // No message loop runs during teardown, so a tick still queued for a live
+    // timer cannot reach a control that is already gone; the timer's own
+    // destructor then stops it and drops what is queued for its window.
     for (int i = ComponentCount() - 1; i >= 0; --i)
         if (auto* control = dynamic_cast<TControl*>(Components(i)))
             RemoveComponent(*control).reset();

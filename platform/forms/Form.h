@@ -48,7 +48,7 @@ public:
     bool DoubleBuffered() const { return m_double_buffered; }
     void SetDoubleBuffered(bool on) { m_double_buffered = on; }
     TFont* Font() { return &m_font; }
-    Core::TNotifyEvent OnCreate;
+    Forms::TNotifyEvent OnCreate;
 
     bool HandleAllocated() const { return m_window != nullptr; }
     void HandleNeeded();

@@ -11,7 +11,7 @@ namespace Forms {
 
 namespace {
 
-void read_properties(TComponent& component, const StoredObject& stored, const PublishedTable& published)
+void ReadProperties(TComponent& component, const StoredObject& stored, const PublishedTable& published)
 {
     for (auto& [name, value] : stored.properties) {
         try {
@@ -23,7 +23,7 @@ void read_properties(TComponent& component, const StoredObject& stored, const Pu
     }
 }
 
-TComponent& create_child(TComponent& root, const StoredObject& stored, const PublishedTable& published)
+TComponent& CreateChild(TComponent& root, const StoredObject& stored, const PublishedTable& published)
 {
     const auto* field = published.FindField(stored.name);
     if (!field)
@@ -47,11 +47,11 @@ void ReadComponentTree(TComponent& root, const StoredObject& description, const 
 {
     root.SetName(description.name);
     root.BeginLoading();
-    read_properties(root, description, published);
+    ReadProperties(root, description, published);
     for (auto& stored : description.children) {
         if (!stored.children.empty())
             throw Core::EReadError(stored.name + " cannot hold components");
-        read_properties(create_child(root, stored, published), stored, published);
+        ReadProperties(CreateChild(root, stored, published), stored, published);
     }
     for (int i = 0; i < root.ComponentCount(); ++i)
         root.Components(i)->Loaded();

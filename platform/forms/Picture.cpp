@@ -3,6 +3,7 @@
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicErrors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +12,7 @@ namespace Forms {
 
 namespace {
 
-std::string lower_extension(const std::string& fileName)
+std::string LowerExtension(const std::string& fileName)
 {
     auto slash = fileName.find_last_of(Core::PathDelim);
     auto dot = fileName.find_last_of('.');
@@ -39,9 +40,9 @@ bool TPicture::Empty() const { return !m_bitmap || m_bitmap->Empty(); }
 
 void TPicture::LoadFromFile(const std::string& fileName)
 {
-    auto extension = lower_extension(fileName);
+    auto extension = LowerExtension(fileName);
     if (extension != ".bmp")
-        throw Core::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
+        throw Graphics::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     Core::ReadFileBytes(fileName, Graphics::kMaxBmpFileBytes, m_file_bytes);
     Graphics::DecodeBmp(m_file_bytes, m_spare);
     if (m_bitmap) {

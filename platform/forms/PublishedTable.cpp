@@ -12,7 +12,7 @@ const PublishedTable::Field* PublishedTable::FindField(std::string_view name) co
     return nullptr;
 }
 
-Core::TNotifyEvent PublishedTable::Method(std::string_view name) const
+Forms::TNotifyEvent PublishedTable::Method(std::string_view name) const
 {
     for (auto& method : m_methods)
         if (method.name == name)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Object.h"
+#include "platform/forms/Object.h"
 
 #include <functional>
 #include <memory>
@@ -32,19 +32,19 @@ public:
     }
 
     template<class T>
-    void AddMethod(std::string name, T* self, void (T::*method)(Core::TObject*))
+    void AddMethod(std::string name, T* self, void (T::*method)(Forms::TObject*))
     {
-        m_methods.push_back({std::move(name), [self, method](Core::TObject* sender) { (self->*method)(sender); }});
+        m_methods.push_back({std::move(name), [self, method](Forms::TObject* sender) { (self->*method)(sender); }});
     }
 
     const Field* FindField(std::string_view name) const;
     // Raises EReadError when there is no handler of that name.
-    Core::TNotifyEvent Method(std::string_view name) const;
+    Forms::TNotifyEvent Method(std::string_view name) const;
 
 private:
     struct NamedMethod {
         std::string name;
-        Core::TNotifyEvent event;
+        Forms::TNotifyEvent event;
     };
 
     std::vector<Field> m_fields;

@@ -4,6 +4,7 @@
 #include "platform/graphics/BmpByteReader.h"
 #include "platform/graphics/BmpRaster.h"
 #include "platform/graphics/BmpRle.h"
+#include "platform/graphics/GraphicErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -59,7 +60,7 @@ struct Geometry {
 
 [[noreturn]] void Invalid()
 {
-    throw Core::EInvalidGraphic(Core::SInvalidBitmap);
+    throw Graphics::EInvalidGraphic(Graphics::SInvalidBitmap);
 }
 
 // Returns where the pixels start. The file size field is often wrong and never needed.

@@ -33,7 +33,7 @@ inline constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixels * 4 + 64 * 1024;
 //
 // An empty input is an empty image; pixel data cut short leaves the rest black.
 // Raises Core::EReadError (file shorter than its headers or colour table) or
-// Core::EInvalidGraphic (anything else not valid).
+// Graphics::EInvalidGraphic (anything else not valid).
 //
 // What counts as not valid: no "BM", planes other than 1, an unknown header
 // size, bit count or compression, a negative width, exactly one zero side (0 x 0

@@ -16,12 +16,4 @@ public:
     virtual void process_events(std::chrono::milliseconds timeout) = 0;
 };
 
-// The loop of tests and of threads without a screen backend: posted messages
-// only on Linux; on Windows the system's own loop, which also serves whatever
-// windows the thread has.
-class HeadlessEventLoop final : public EventLoop {
-public:
-    void process_events(std::chrono::milliseconds timeout) override;
-};
-
 }

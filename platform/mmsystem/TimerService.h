@@ -16,7 +16,7 @@ public:
     virtual MMRESULT kill_event(UINT id) = 0;
 };
 
-// The system's own: winmm's on Windows, the POSIX one elsewhere. Defined
+// The system's own: winmm's on Windows, ours on Linux. Defined
 // beside the service of the system the build is for.
 TimerService& SystemTimerService();
 // The process's service; the system's own unless a test put another in place.

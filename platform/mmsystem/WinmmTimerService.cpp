@@ -16,7 +16,7 @@ TimerService& SystemTimerService()
     return service;
 }
 
-// A record of another size gives TIMERR_NOCANDO, as the POSIX service does.
+// A record of another size gives TIMERR_NOCANDO, as the Linux service does.
 MMRESULT WinmmTimerService::get_dev_caps(TIMECAPS* caps, UINT size)
 {
     if (caps == nullptr || size != sizeof(TIMECAPS))
@@ -32,7 +32,7 @@ MMRESULT WinmmTimerService::begin_period(UINT period) { return ::timeBeginPeriod
 
 MMRESULT WinmmTimerService::end_period(UINT period) { return ::timeEndPeriod(period); }
 
-// Periodic events only, as the POSIX service; killed synchronously, so no
+// Periodic events only, as the Linux service; killed synchronously, so no
 // callback comes after the kill has returned.
 UINT WinmmTimerService::set_event(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind)
 {

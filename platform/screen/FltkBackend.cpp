@@ -1,7 +1,7 @@
 #include "platform/screen/FltkBackend.h"
 
 #include "platform/messaging/ErrorTrap.h"
-#include "platform/messaging/MessageQueue.h"
+#include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/screen/FltkErrorBox.h"
 #include "platform/screen/FltkWindowPeer.h"
 #include "platform/screen/FltkXlib.h"
@@ -40,7 +40,7 @@ std::unique_ptr<Backend> CreateSystemBackend()
 }
 
 FltkBackend::FltkBackend()
-    : m_queue(Messaging::MessageQueue::ForCurrentThread())
+    : m_queue(Messaging::LinuxMessageQueue::ForCurrentThread())
 {
     OpenDisplay();
     m_pixels_per_inch = XftDpi(XResourceManagerString(fl_display));
@@ -62,7 +62,7 @@ void FltkBackend::process_events(std::chrono::milliseconds timeout)
 void FltkBackend::DispatchPosted(int, void* queue)
 {
     if (!Messaging::ErrorTrapped())
-        Messaging::TrapErrors([queue] { static_cast<Messaging::MessageQueue*>(queue)->dispatch_pending(); });
+        Messaging::TrapErrors([queue] { static_cast<Messaging::LinuxMessageQueue*>(queue)->dispatch_pending(); });
 }
 
 void FltkBackend::Wait(double seconds)

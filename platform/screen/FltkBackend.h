@@ -7,7 +7,7 @@
 #include <string>
 
 namespace Messaging {
-class MessageQueue;
+class LinuxMessageQueue;
 }
 
 namespace Screen {
@@ -37,7 +37,7 @@ private:
     // during it comes out here.
     static void Wait(double seconds);
 
-    std::shared_ptr<Messaging::MessageQueue> m_queue;
+    std::shared_ptr<Messaging::LinuxMessageQueue> m_queue;
     int m_pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
 };
 

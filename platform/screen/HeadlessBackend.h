@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/screen/Backend.h"
 #include "platform/screen/ScaledPainting.h"
 
@@ -46,7 +46,7 @@ public:
 private:
     friend class Window;
 
-    Messaging::HeadlessEventLoop m_loop;
+    Messaging::ThreadMessageLoop m_loop;
     std::vector<ErrorBox> m_error_boxes;
     std::vector<Window*> m_windows;
     int m_open_boxes = 0;

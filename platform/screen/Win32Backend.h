@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/screen/Backend.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ public:
     void show_error_box(const std::string& title, const std::string& text) override;
 
 private:
-    Messaging::HeadlessEventLoop m_loop;
+    Messaging::ThreadMessageLoop m_loop;
 };
 
 }

@@ -58,13 +58,13 @@ public:
         table.AddMethod("FormCreate", this, &TTestForm::FormCreate);
         table.AddMethod("PushClick", this, &TTestForm::PushClick);
     }
-    void FormCreate(Core::TObject*)
+    void FormCreate(Forms::TObject*)
     {
         Events.push_back(std::string("create, window ") + (HandleAllocated() ? "exists" : "not yet"));
         if (failCreate)
             throw Core::Exception("create failed");
     }
-    void PushClick(Core::TObject*)
+    void PushClick(Forms::TObject*)
     {
         Events.push_back("click");
         if (failClick)
@@ -265,7 +265,7 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsRun)
     headless->on_error_box = nullptr;
     bool closed = false;
     form->OnCreate = nullptr;
-    form->Push->OnClick = [&](Core::TObject*) {
+    form->Push->OnClick = [&](Forms::TObject*) {
         closed = true;
         headless->windows()[0]->close();
     };

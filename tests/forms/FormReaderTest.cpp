@@ -43,7 +43,7 @@ public:
         Log.push_back(Name() + " loaded");
     }
 
-    Core::TNotifyEvent OnEvent;
+    Forms::TNotifyEvent OnEvent;
 };
 
 class TRoot : public TRecorder {
@@ -52,7 +52,7 @@ public:
     TRecorder* First = nullptr;
     TRecorder* Second = nullptr;
     int events = 0;
-    void Handler(Core::TObject*) { ++events; }
+    void Handler(Forms::TObject*) { ++events; }
 
     void Read(const char* text)
     {

@@ -4,6 +4,7 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicErrors.h"
 #include "tools/bmp/BmpWriter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/screen/HeadlessBackend.h"
@@ -149,9 +150,9 @@ TEST_F(PictureFiles, LoadFromFilePicksTheReaderByExtensionAndKeepsTheOldGraphicO
     Customise(*picture.Bitmap());
     changes = 0;
 
-    EXPECT_THROW(picture.LoadFromFile(text), Core::EInvalidGraphic);
+    EXPECT_THROW(picture.LoadFromFile(text), Graphics::EInvalidGraphic);
     EXPECT_THROW(picture.LoadFromFile(cut), Core::EReadError);
-    EXPECT_THROW(picture.LoadFromFile(other), Core::EInvalidGraphic);
+    EXPECT_THROW(picture.LoadFromFile(other), Graphics::EInvalidGraphic);
     try {
         picture.LoadFromFile((dir / "gone.bmp").string());
         ADD_FAILURE();

@@ -1,5 +1,6 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
+#include "platform/graphics/GraphicErrors.h"
 #include "tests/support/AllocationProbe.h"
 #include "tools/bmp/BmpWriter.h"
 #include "tools/bmp/LittleEndian.h"
@@ -453,8 +454,8 @@ TEST_P(Refuses, WithTheLoadersErrorAndMessage)
         try {
             DecodeBmp(c.file);
             FAIL() << "decoded";
-        } catch (const Core::EInvalidGraphic& e) {
-            EXPECT_EQ(e.Message(), Core::SInvalidBitmap);
+        } catch (const Graphics::EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), Graphics::SInvalidBitmap);
         }
     }
 }
@@ -497,7 +498,7 @@ TEST_P(RefusesUnallocated, NothingBigIsAllocated)
 {
     ASSERT_FALSE(GetParam().file.empty());
     AllocationProbe probe;
-    EXPECT_THROW(DecodeBmp(GetParam().file), Core::EInvalidGraphic);
+    EXPECT_THROW(DecodeBmp(GetParam().file), Graphics::EInvalidGraphic);
     EXPECT_LT(probe.Largest(), std::size_t(4096));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
+#include "platform/graphics/GraphicErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,8 @@ TEST_P(OddFile, DecodesOrRaisesALoaderError)
         EXPECT_EQ(image.pixels.size(), std::size_t(image.width) * std::size_t(image.height));
     } catch (const Core::EReadError& e) {
         EXPECT_EQ(e.Message(), Core::SReadError);
-    } catch (const Core::EInvalidGraphic& e) {
-        EXPECT_EQ(e.Message(), Core::SInvalidBitmap);
+    } catch (const Graphics::EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), Graphics::SInvalidBitmap);
     }
 }
 
@@ -179,7 +180,7 @@ const char* const kRefused[] = {
 TEST(BmpSuite, PlainlyWrongHeadersAreRefused)
 {
     for (const char* name : kRefused)
-        EXPECT_THROW(DecodeBmp(ReadAll(kSuite / name)), Core::EInvalidGraphic) << name;
+        EXPECT_THROW(DecodeBmp(ReadAll(kSuite / name)), Graphics::EInvalidGraphic) << name;
 }
 
 }

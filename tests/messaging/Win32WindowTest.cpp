@@ -1,4 +1,4 @@
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/messaging/Window.h"
 #include "tests/support/HangWatchdog.h"
 
@@ -127,7 +127,7 @@ TEST(Win32UtilityWindow, TicksArriveWhileASystemMessageBoxIsOpen)
 TEST(Win32UtilityWindow, WhatAProcedureRaisesComesOutOfTheLoopNotThroughTheSystem)
 {
     Testing::HangWatchdog watchdog("the loop", 30s);
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     const Messaging::HWND window =
         Messaging::AllocateHWnd([](Messaging::TMessage&) { throw std::runtime_error("from a procedure"); });
     Messaging::PostMessage(window, kTick, 0, 0);

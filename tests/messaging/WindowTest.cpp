@@ -1,4 +1,4 @@
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/messaging/Window.h"
 #include "tests/support/PumpUntil.h"
 
@@ -49,7 +49,7 @@ private:
 TEST(Window, PostsFromOtherThreadsArriveOnTheOwningThreadInOrder)
 {
     constexpr LPARAM kPerPoster = 500;
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     RecordingWindow window;
     std::vector<std::thread> posters;
     for (WPARAM poster = 0; poster < 2; ++poster) {
@@ -89,7 +89,7 @@ TEST(Window, PostToAGoneWindowIsRefused)
 
 TEST(Window, MessagesQueuedForADeallocatedWindowAreDropped)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     RecordingWindow kept;
     int dropped_calls = 0;
     HWND gone = AllocateHWnd([&](TMessage&) { ++dropped_calls; });
@@ -107,7 +107,7 @@ TEST(Window, MessagesQueuedForADeallocatedWindowAreDropped)
 
 TEST(Window, ProcedureMayDeallocateAnotherWindowWhoseMessagesAreQueued)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     RecordingWindow victim;
     HWND victim_handle = victim.handle();
     bool killer_ran = false;
@@ -127,7 +127,7 @@ TEST(Window, ProcedureMayDeallocateAnotherWindowWhoseMessagesAreQueued)
 
 TEST(Window, ProcedureMayDeallocateItsOwnWindowAndKeepUsingItsCaptures)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     auto state = std::make_shared<std::vector<int>>();
     std::weak_ptr<std::vector<int>> watch = state;
     HWND window = 0;
@@ -146,7 +146,7 @@ TEST(Window, ProcedureMayDeallocateItsOwnWindowAndKeepUsingItsCaptures)
 
 TEST(Window, ProcedureMayAllocateAWindowAndPostToIt)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     std::unique_ptr<RecordingWindow> created;
     HWND parent = AllocateHWnd([&](TMessage&) {
         created = std::make_unique<RecordingWindow>();
@@ -171,7 +171,7 @@ TEST(Window, DefWindowProcAnswersZero)
 TEST(Window, PostingRacesWithDeallocation)
 {
     constexpr int kRounds = 200;
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     std::atomic<HWND> target = 0;
     std::atomic<bool> stop = false;
     std::vector<std::thread> posters;

@@ -1,6 +1,6 @@
 #include "platform/forms/Application.h"
-#include "platform/messaging/EventLoop.h"
-#include "platform/mmsystem/PosixTimerService.h"
+#include "platform/messaging/ThreadMessageLoop.h"
+#include "platform/mmsystem/LinuxTimerService.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
@@ -23,7 +23,7 @@ namespace {
 // or after it has posted but before the service thread leaves the tick.
 enum class Hold { BeforePost, AfterPost };
 
-// The real POSIX service with each tick held in flight until the UI thread has
+// The real Linux service with each tick held in flight until the UI thread has
 // begun to stop its event: the stop then always meets a callback that is
 // running, which is the interleaving the timer's destruction must survive.
 class HoldingService final : public TimerService {
@@ -107,7 +107,7 @@ private:
     std::atomic<bool> m_stopping { false };
     std::atomic<int> m_in_flight { 0 };
     // Last, so that its threads are stopped before the targets they use go.
-    PosixTimerService m_real;
+    LinuxTimerService m_real;
 };
 
 class MMTimerInFlight : public testing::Test {
@@ -119,13 +119,13 @@ protected:
     std::unique_ptr<Timer::TMMTimer> Running(int& calls)
     {
         auto timer = std::make_unique<Timer::TMMTimer>(nullptr);
-        timer->SetOnTimer([&calls](Core::TObject*) { ++calls; });
+        timer->SetOnTimer([&calls](Forms::TObject*) { ++calls; });
         timer->SetInterval(1);
         return timer;
     }
 
     Forms::ScopedApplication app;
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     HoldingService service;
 };
 

@@ -1,5 +1,5 @@
 #include "platform/forms/Application.h"
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/mmsystem/TimerService.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
@@ -15,14 +15,14 @@ using namespace std::chrono_literals;
 TEST(MMTimerOnTheSystemService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimerStops)
 {
     Forms::ScopedApplication app;
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     ASSERT_EQ(&MmSystem::CurrentTimerService(), &MmSystem::SystemTimerService());
     Timer::TMMTimer timer(nullptr);
     timer.SetInterval(2);
     int calls = 0;
     bool elsewhere = false;
     const auto owner = std::this_thread::get_id();
-    timer.SetOnTimer([&](Core::TObject*) {
+    timer.SetOnTimer([&](Forms::TObject*) {
         ++calls;
         elsewhere |= std::this_thread::get_id() != owner;
     });
@@ -45,11 +45,11 @@ TEST(MMTimerOnTheSystemService, TicksArriveOnTheOwningThreadAndNoneAfterTheTimer
 TEST(MMTimerOnTheSystemService, ChangesAndDestructionWhileTicksAreBeingPosted)
 {
     Forms::ScopedApplication app;
-    Messaging::HeadlessEventLoop loop;
+    Messaging::ThreadMessageLoop loop;
     for (int round = 0; round < 20; ++round) {
         auto timer = std::make_unique<Timer::TMMTimer>(nullptr);
         int calls = 0;
-        timer->SetOnTimer([&](Core::TObject*) { ++calls; });
+        timer->SetOnTimer([&](Forms::TObject*) { ++calls; });
         timer->SetInterval(1);
         ASSERT_TRUE(Testing::PumpUntil(loop, [&] { return calls >= 2; }, 5s));
         timer->SetEnabled(false);

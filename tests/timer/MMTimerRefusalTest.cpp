@@ -132,7 +132,7 @@ TEST_P(StopRefused, DestroyingDropsTheRefusalAndFinishes)
 {
     auto timer = std::make_unique<TMMTimer>(nullptr);
     int calls = 0;
-    timer->SetOnTimer([&](Core::TObject*) { ++calls; });
+    timer->SetOnTimer([&](Forms::TObject*) { ++calls; });
     service.fire(1);
     service.script(GetParam().op, GetParam().result);
     timer.reset();

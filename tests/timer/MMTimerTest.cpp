@@ -101,8 +101,8 @@ TEST_F(MMTimer, TicksQueuedBeforeTheLoopRunsCollapseIntoOneCall)
 {
     auto timer = Running();
     int calls = 0;
-    Core::TObject* sender = nullptr;
-    timer->SetOnTimer([&](Core::TObject* s) {
+    Forms::TObject* sender = nullptr;
+    timer->SetOnTimer([&](Forms::TObject* s) {
         ++calls;
         sender = s;
     });
@@ -130,7 +130,7 @@ TEST_F(MMTimer, AFailingHandlerIsReportedAndRunsAgainOnTheNextTick)
 {
     auto timer = Running();
     int calls = 0;
-    timer->SetOnTimer([&](Core::TObject*) {
+    timer->SetOnTimer([&](Forms::TObject*) {
         ++calls;
         throw Core::Exception("handler failed");
     });
@@ -153,7 +153,7 @@ TEST_F(MMTimer, ATickDuringTheReportOfAFailureDoesNotEnterTheHandlerAgain)
     auto timer = Running();
     int calls = 0;
     int deepest = 0;
-    timer->SetOnTimer([&](Core::TObject*) {
+    timer->SetOnTimer([&](Forms::TObject*) {
         ++calls;
         throw Core::Exception("always fails");
     });
@@ -177,7 +177,7 @@ TEST_F(MMTimer, AReportThatRaisesLeavesTheHandlerFreeToRunOnTheNextTick)
 {
     auto timer = Running();
     int calls = 0;
-    timer->SetOnTimer([&](Core::TObject*) {
+    timer->SetOnTimer([&](Forms::TObject*) {
         if (++calls == 1)
             throw Core::Exception("handler failed");
     });
@@ -195,7 +195,7 @@ TEST_F(MMTimer, DestroyingARunningTimerStopsItsEventAndDropsQueuedTicks)
 {
     auto timer = Running();
     int calls = 0;
-    timer->SetOnTimer([&](Core::TObject*) { ++calls; });
+    timer->SetOnTimer([&](Forms::TObject*) { ++calls; });
     service.fire(1);
     timer.reset();
     EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 1000" }));

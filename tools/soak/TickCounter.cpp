@@ -1,6 +1,6 @@
 #include "tools/soak/TickCounter.h"
 
-#include "platform/messaging/MessageQueue.h"
+#include "platform/messaging/LinuxMessageQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 using namespace MmSystem;
 using Clock = std::chrono::steady_clock;
 
-TickCounter::TickCounter(std::shared_ptr<Messaging::MessageQueue> queue, std::size_t capacity)
+TickCounter::TickCounter(std::shared_ptr<Messaging::LinuxMessageQueue> queue, std::size_t capacity)
     : m_queue(std::move(queue))
     , m_offsets(capacity)
 {

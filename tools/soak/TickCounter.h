@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mmsystem/PosixTimerService.h"
+#include "platform/mmsystem/LinuxTimerService.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,10 +9,10 @@
 #include <vector>
 
 namespace Messaging {
-class MessageQueue;
+class LinuxMessageQueue;
 }
 
-// The real POSIX timer service with a counter in front of each event's
+// The real Linux timer service with a counter in front of each event's
 // callback: it counts the ticks the service fires, notes where each falls in
 // the period (to measure drift) and samples the UI thread's message queue
 // right after the tick is posted. One event at a time.
@@ -21,7 +21,7 @@ public:
     // `queue` is the queue the ticks are posted to; `capacity` ticks are
     // timed, the rest only counted. The record is made resident here, so
     // filling it does not show as growth in the run's memory figures.
-    TickCounter(std::shared_ptr<Messaging::MessageQueue> queue, std::size_t capacity);
+    TickCounter(std::shared_ptr<Messaging::LinuxMessageQueue> queue, std::size_t capacity);
     ~TickCounter() override;
 
     MmSystem::MMRESULT get_dev_caps(MmSystem::TIMECAPS* caps, MmSystem::UINT size) override;
@@ -47,8 +47,8 @@ private:
     void on_tick(MmSystem::UINT id, MmSystem::UINT msg, MmSystem::DWORD_PTR dw1, MmSystem::DWORD_PTR dw2);
     double mean_phase(std::size_t first, std::size_t count) const;
 
-    MmSystem::PosixTimerService m_service;
-    std::shared_ptr<Messaging::MessageQueue> m_queue;
+    MmSystem::LinuxTimerService m_service;
+    std::shared_ptr<Messaging::LinuxMessageQueue> m_queue;
     // Set on the UI thread before the event's thread starts, read only there.
     MmSystem::LPTIMECALLBACK m_callback = nullptr;
     MmSystem::DWORD_PTR m_user = 0;

@@ -9,7 +9,7 @@
 #include "app/EffectFiles.h"
 #include "app/Unit1.h"
 #include "platform/forms/Application.h"
-#include "platform/messaging/MessageQueue.h"
+#include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/screen/HeadlessBackend.h"
 #include "timer/MMTimer.h"
 #include "timer/TimerCallback.h"
@@ -117,7 +117,7 @@ private:
 Soak::Soak(const Options& options)
     : m_options(options)
     , m_root(std::filesystem::temp_directory_path() / ("frameplayer-soak-" + std::to_string(::getpid())))
-    , m_counter(Messaging::MessageQueue::ForCurrentThread(), options.ticks + options.ticks / 10 + 1000)
+    , m_counter(Messaging::LinuxMessageQueue::ForCurrentThread(), options.ticks + options.ticks / 10 + 1000)
 {
     auto backend = std::make_unique<Screen::HeadlessBackend>();
     m_headless = backend.get();
@@ -159,7 +159,7 @@ Figures Soak::Run()
     Forms::Application->CreateForm(Form1);
     Form1->Show();
     auto handler = Form1->MMTimer1->OnTimer();
-    Form1->MMTimer1->SetOnTimer([&](Core::TObject* sender) {
+    Form1->MMTimer1->SetOnTimer([&](Forms::TObject* sender) {
         ++figures.handled;
         const int before = Form1->GetFrameNumber();
         handler(sender);

@@ -1,4 +1,4 @@
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/messaging/Window.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/PumpUntil.h"
@@ -12,9 +12,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(HeadlessEventLoop, WaitWithoutTimeoutEndsWithAPostFromAnotherThread)
+TEST(ThreadMessageLoop, WaitWithoutTimeoutEndsWithAPostFromAnotherThread)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     bool received = false;
     HWND window = AllocateHWnd([&](TMessage&) { received = true; });
     loop.process_events(0ms); // whatever earlier tests left signalled
@@ -32,9 +32,9 @@ TEST(HeadlessEventLoop, WaitWithoutTimeoutEndsWithAPostFromAnotherThread)
     DeallocateHWnd(window);
 }
 
-TEST(HeadlessEventLoop, WaitEndsAtItsTimeoutWhenNothingIsPosted)
+TEST(ThreadMessageLoop, WaitEndsAtItsTimeoutWhenNothingIsPosted)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     Testing::HangWatchdog watchdog("process_events(5ms)", 10s);
     loop.process_events(5ms);
     EXPECT_FALSE(Testing::PumpUntil(loop, [] { return false; }, 20ms));

@@ -1,4 +1,6 @@
-#include "platform/messaging/MessageQueue.h"
+#include "platform/messaging/LinuxMessageQueue.h"
+
+#include "platform/messaging/LinuxWindowRegistry.h"
 
 #include <cstdint>
 #include <sys/eventfd.h>
@@ -7,25 +9,25 @@
 
 namespace Messaging {
 
-std::shared_ptr<MessageQueue> MessageQueue::ForCurrentThread()
+std::shared_ptr<LinuxMessageQueue> LinuxMessageQueue::ForCurrentThread()
 {
-    thread_local std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
+    thread_local std::shared_ptr<LinuxMessageQueue> queue = std::make_shared<LinuxMessageQueue>();
     return queue;
 }
 
-MessageQueue::MessageQueue()
+LinuxMessageQueue::LinuxMessageQueue()
     : m_wake_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_wake_fd < 0)
         throw std::system_error(errno, std::generic_category(), "eventfd");
 }
 
-MessageQueue::~MessageQueue()
+LinuxMessageQueue::~LinuxMessageQueue()
 {
     ::close(m_wake_fd);
 }
 
-void MessageQueue::post(Posted message)
+void LinuxMessageQueue::post(Posted message)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -40,7 +42,7 @@ void MessageQueue::post(Posted message)
 // had taken, then goes on with what was posted since; the outer dispatch, once
 // the nested loop returns, finds those already done and stops. So messages
 // are dispatched in posting order whatever the nesting, and each only once.
-std::size_t MessageQueue::dispatch_pending()
+std::size_t LinuxMessageQueue::dispatch_pending()
 {
     // Reset before taking the queue: a post that comes after the reset wakes
     // the loop again, so none is left waiting unnoticed.
@@ -60,7 +62,7 @@ std::size_t MessageQueue::dispatch_pending()
             break; // a nested dispatch took the rest
         ++taken;
         // Looked up again: the window may have gone since the post.
-        auto method = window_method(next->window);
+        auto method = LinuxWindowRegistry::Instance().method(next->window);
         if (!method)
             continue;
         try {
@@ -74,13 +76,13 @@ std::size_t MessageQueue::dispatch_pending()
     return taken;
 }
 
-std::size_t MessageQueue::size() const
+std::size_t LinuxMessageQueue::size() const
 {
     std::lock_guard lock(m_mutex);
     return m_queue.size() + m_dispatching.size() - m_next;
 }
 
-std::optional<MessageQueue::Posted> MessageQueue::take_next()
+std::optional<LinuxMessageQueue::Posted> LinuxMessageQueue::take_next()
 {
     std::lock_guard lock(m_mutex);
     if (m_next == m_dispatching.size())
@@ -93,14 +95,14 @@ std::optional<MessageQueue::Posted> MessageQueue::take_next()
     return next;
 }
 
-void MessageQueue::wake()
+void LinuxMessageQueue::wake()
 {
     std::uint64_t one = 1;
     // Fails only when the counter is saturated, and then the descriptor is readable anyway.
     [[maybe_unused]] auto written = ::write(m_wake_fd, &one, sizeof one);
 }
 
-void MessageQueue::reset_wake()
+void LinuxMessageQueue::reset_wake()
 {
     std::uint64_t count;
     // Fails with EAGAIN when nothing was signalled, which is just as good.

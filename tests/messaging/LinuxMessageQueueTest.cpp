@@ -1,5 +1,5 @@
-#include "platform/messaging/EventLoop.h"
-#include "platform/messaging/MessageQueue.h"
+#include "platform/messaging/ThreadMessageLoop.h"
+#include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/messaging/Window.h"
 #include "tests/support/PumpUntil.h"
 
@@ -17,13 +17,13 @@ namespace {
 
 constexpr auto kWatchdog = 5s;
 
-bool WakeSignalled(const MessageQueue& queue)
+bool WakeSignalled(const LinuxMessageQueue& queue)
 {
     pollfd wake{queue.wake_fd(), POLLIN, 0};
     return ::poll(&wake, 1, 0) == 1;
 }
 
-MessageQueue::Posted Message(HWND window, WPARAM wParam)
+LinuxMessageQueue::Posted Message(HWND window, WPARAM wParam)
 {
     return {window, TMessage{WM_USER, wParam, 0, 0}};
 }
@@ -31,9 +31,9 @@ MessageQueue::Posted Message(HWND window, WPARAM wParam)
 // A window procedure that runs a nested loop sees the rest of the outer batch
 // before what was posted since, and the outer dispatch does not run anything
 // twice once the nested loop returns.
-TEST(MessageQueue, NestedLoopKeepsPostingOrder)
+TEST(LinuxMessageQueue, NestedLoopKeepsPostingOrder)
 {
-    HeadlessEventLoop loop;
+    ThreadMessageLoop loop;
     std::vector<WPARAM> order;
     bool nested_finished = false;
     HWND window = 0;
@@ -56,9 +56,9 @@ TEST(MessageQueue, NestedLoopKeepsPostingOrder)
 
 // A window that posts to itself on every message must not keep one dispatch
 // going for ever: what is posted meanwhile waits for the next call.
-TEST(MessageQueue, DispatchTakesOnlyWhatWasQueuedWhenCalled)
+TEST(LinuxMessageQueue, DispatchTakesOnlyWhatWasQueuedWhenCalled)
 {
-    auto queue = MessageQueue::ForCurrentThread();
+    auto queue = LinuxMessageQueue::ForCurrentThread();
     int calls = 0;
     HWND window = 0;
     window = AllocateHWnd([&](TMessage&) {
@@ -79,9 +79,9 @@ TEST(MessageQueue, DispatchTakesOnlyWhatWasQueuedWhenCalled)
     EXPECT_EQ(queue->size(), 0u);
 }
 
-TEST(MessageQueue, WakeDescriptorIsReadableWhileMessagesWait)
+TEST(LinuxMessageQueue, WakeDescriptorIsReadableWhileMessagesWait)
 {
-    MessageQueue queue;
+    LinuxMessageQueue queue;
     HWND window = AllocateHWnd([](TMessage&) {});
     EXPECT_FALSE(WakeSignalled(queue));
     queue.post(Message(window, 1));
@@ -96,9 +96,9 @@ TEST(MessageQueue, WakeDescriptorIsReadableWhileMessagesWait)
 
 // A procedure that throws leaves the rest of the batch queued and the loop
 // signalled, so a loop that waits for ever still comes back for it.
-TEST(MessageQueue, ProcedureThatThrowsLeavesTheRestQueued)
+TEST(LinuxMessageQueue, ProcedureThatThrowsLeavesTheRestQueued)
 {
-    MessageQueue queue;
+    LinuxMessageQueue queue;
     std::vector<WPARAM> seen;
     HWND window = AllocateHWnd([&](TMessage& message) {
         seen.push_back(message.WParam);

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace Core {
+namespace Forms {
 
 // Common root of components, so that an event can name its sender.
 class TObject {

@@ -1,4 +1,4 @@
-#include "platform/mmsystem/PosixTimerService.h"
+#include "platform/mmsystem/LinuxTimerService.h"
 #include "tests/support/HangWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -89,17 +89,17 @@ bool WaitUntil(const std::function<bool()>& done)
     return true;
 }
 
-class PosixTimerServiceTest : public ::testing::Test {
+class LinuxTimerServiceTest : public ::testing::Test {
 protected:
     UINT start(UINT delay) { return service.set_event(delay, delay, Probe::Callback, probe.user(), TIME_PERIODIC); }
 
     // Covers the joins in kill_event and in the service's destructor.
     Testing::HangWatchdog watchdog{"timer service test", 30s};
     Probe probe;
-    PosixTimerService service;
+    LinuxTimerService service;
 };
 
-TEST_F(PosixTimerServiceTest, ReportsItsRangeOnlyIntoARecordOfTheRightSize)
+TEST_F(LinuxTimerServiceTest, ReportsItsRangeOnlyIntoARecordOfTheRightSize)
 {
     struct Case {
         const char* what;
@@ -124,7 +124,7 @@ TEST_F(PosixTimerServiceTest, ReportsItsRangeOnlyIntoARecordOfTheRightSize)
     }
 }
 
-TEST_F(PosixTimerServiceTest, PeriodsAreCountedAndEndedOnlyWhenBegun)
+TEST_F(LinuxTimerServiceTest, PeriodsAreCountedAndEndedOnlyWhenBegun)
 {
     enum class Op { Begin, End };
     struct Step {
@@ -149,7 +149,7 @@ TEST_F(PosixTimerServiceTest, PeriodsAreCountedAndEndedOnlyWhenBegun)
     }
 }
 
-TEST_F(PosixTimerServiceTest, RefusesEventsItCannotRun)
+TEST_F(LinuxTimerServiceTest, RefusesEventsItCannotRun)
 {
     struct Case {
         const char* what;
@@ -170,7 +170,7 @@ TEST_F(PosixTimerServiceTest, RefusesEventsItCannotRun)
     }
 }
 
-TEST_F(PosixTimerServiceTest, IdsAreNonZeroAndKillKnowsOnlyLiveOnes)
+TEST_F(LinuxTimerServiceTest, IdsAreNonZeroAndKillKnowsOnlyLiveOnes)
 {
     UINT first = start(1000);
     UINT second = start(1000);
@@ -189,7 +189,7 @@ TEST_F(PosixTimerServiceTest, IdsAreNonZeroAndKillKnowsOnlyLiveOnes)
     EXPECT_EQ(service.kill_event(third), TIMERR_NOERROR);
 }
 
-TEST_F(PosixTimerServiceTest, CallsBackPeriodicallyOnAServiceThreadWithTheUserWord)
+TEST_F(LinuxTimerServiceTest, CallsBackPeriodicallyOnAServiceThreadWithTheUserWord)
 {
     UINT id = start(2);
     ASSERT_NE(id, 0u);
@@ -205,7 +205,7 @@ TEST_F(PosixTimerServiceTest, CallsBackPeriodicallyOnAServiceThreadWithTheUserWo
     }
 }
 
-TEST_F(PosixTimerServiceTest, KillWaitsForTheCallbackInFlight)
+TEST_F(LinuxTimerServiceTest, KillWaitsForTheCallbackInFlight)
 {
     probe.action = [](UINT, std::size_t) { std::this_thread::sleep_for(20ms); };
     UINT id = start(1);
@@ -217,7 +217,7 @@ TEST_F(PosixTimerServiceTest, KillWaitsForTheCallbackInFlight)
     EXPECT_EQ(probe.started(), started);
 }
 
-TEST_F(PosixTimerServiceTest, CallbackMayKillItsOwnEvent)
+TEST_F(LinuxTimerServiceTest, CallbackMayKillItsOwnEvent)
 {
     std::atomic<int> self_kill = -1;
     probe.action = [&](UINT id, std::size_t index) {
@@ -236,7 +236,7 @@ TEST_F(PosixTimerServiceTest, CallbackMayKillItsOwnEvent)
 // are skipped, not fired in a burst afterwards: after any call ends, the next
 // deadline lies in the future and the one after it a whole period later, so
 // no call starts within a period of the end of the call two before it.
-TEST_F(PosixTimerServiceTest, LateWakeUpSkipsMissedDeadlinesInsteadOfBursting)
+TEST_F(LinuxTimerServiceTest, LateWakeUpSkipsMissedDeadlinesInsteadOfBursting)
 {
     static constexpr auto kPeriod = 5ms;
     probe.action = [](UINT, std::size_t index) {
@@ -252,11 +252,11 @@ TEST_F(PosixTimerServiceTest, LateWakeUpSkipsMissedDeadlinesInsteadOfBursting)
         EXPECT_GE(calls[i + 2].start - calls[i].end, kPeriod) << "calls " << i << " to " << i + 2;
 }
 
-TEST_F(PosixTimerServiceTest, DestructionStopsEveryEvent)
+TEST_F(LinuxTimerServiceTest, DestructionStopsEveryEvent)
 {
     Probe second;
     {
-        PosixTimerService local;
+        LinuxTimerService local;
         ASSERT_NE(local.set_event(1, 1, Probe::Callback, probe.user(), TIME_PERIODIC), 0u);
         ASSERT_NE(local.set_event(2, 2, Probe::Callback, second.user(), TIME_PERIODIC), 0u);
         ASSERT_TRUE(WaitUntil([&] { return probe.started() >= 1 && second.started() >= 1; }));

@@ -1,4 +1,4 @@
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/messaging/Window.h"
@@ -80,7 +80,7 @@ void Dispatch(MSG& message)
 // going. A loop nested in a dispatch (a modal one) first finishes the batch
 // of the turn it interrupted, then goes on with what came since; the
 // interrupted turn then finds its batch done and ends.
-void HeadlessEventLoop::process_events(std::chrono::milliseconds timeout)
+void ThreadMessageLoop::process_events(std::chrono::milliseconds timeout)
 {
     TurnMarks& marks = ThreadTurnMarks();
     MSG message;

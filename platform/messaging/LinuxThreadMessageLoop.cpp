@@ -1,6 +1,6 @@
-#include "platform/messaging/EventLoop.h"
+#include "platform/messaging/ThreadMessageLoop.h"
 
-#include "platform/messaging/MessageQueue.h"
+#include "platform/messaging/LinuxMessageQueue.h"
 
 #include <climits>
 #include <poll.h>
@@ -18,9 +18,9 @@ int PollTimeout(std::chrono::milliseconds timeout)
 
 }
 
-void HeadlessEventLoop::process_events(std::chrono::milliseconds timeout)
+void ThreadMessageLoop::process_events(std::chrono::milliseconds timeout)
 {
-    auto queue = MessageQueue::ForCurrentThread();
+    auto queue = LinuxMessageQueue::ForCurrentThread();
     pollfd wake{queue->wake_fd(), POLLIN, 0};
     // An interrupted or failed wait just dispatches early; the caller loops anyway.
     ::poll(&wake, 1, PollTimeout(timeout));

@@ -12,13 +12,13 @@ namespace MmSystem {
 // own, woken on absolute deadlines (start + n * period) so periods never
 // drift; a wake-up that comes late fires once and skips the deadlines already
 // past instead of firing a burst.
-class PosixTimerService final : public TimerService {
+class LinuxTimerService final : public TimerService {
 public:
     static constexpr UINT kPeriodMin = 1;
     static constexpr UINT kPeriodMax = 1000000;
 
-    PosixTimerService();
-    ~PosixTimerService() override;
+    LinuxTimerService();
+    ~LinuxTimerService() override;
 
     MMRESULT get_dev_caps(TIMECAPS* caps, UINT size) override;
     MMRESULT begin_period(UINT period) override;

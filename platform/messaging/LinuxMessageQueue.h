@@ -14,7 +14,7 @@ namespace Messaging {
 // owning thread dispatches. Post = lock, push, unlock, wake; dispatch swaps
 // the queue out under the lock and runs the window procedures outside it, so a
 // procedure may post, allocate or free windows, or run a nested loop.
-class MessageQueue {
+class LinuxMessageQueue {
 public:
     struct Posted {
         HWND window;
@@ -23,12 +23,12 @@ public:
 
     // The calling thread's queue, made on first use. Shared so that a poster on
     // another thread keeps it alive while it pushes.
-    static std::shared_ptr<MessageQueue> ForCurrentThread();
+    static std::shared_ptr<LinuxMessageQueue> ForCurrentThread();
 
-    MessageQueue();
-    ~MessageQueue();
-    MessageQueue(const MessageQueue&) = delete;
-    MessageQueue& operator=(const MessageQueue&) = delete;
+    LinuxMessageQueue();
+    ~LinuxMessageQueue();
+    LinuxMessageQueue(const LinuxMessageQueue&) = delete;
+    LinuxMessageQueue& operator=(const LinuxMessageQueue&) = delete;
 
     void post(Posted message);
     // Owning thread. Dispatches what was queued when it was called (messages
@@ -40,10 +40,6 @@ public:
     std::size_t size() const;
 
 private:
-    // The procedure of `window`, or null when the window is gone. Lives with
-    // the window registry in Window.cpp.
-    static std::shared_ptr<const TWndMethod> window_method(HWND window);
-
     std::optional<Posted> take_next();
     void wake();
     void reset_wake();

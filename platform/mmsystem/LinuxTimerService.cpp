@@ -1,4 +1,4 @@
-#include "platform/mmsystem/PosixTimerService.h"
+#include "platform/mmsystem/LinuxTimerService.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -29,7 +29,7 @@ Clock::time_point NextDeadline(Clock::time_point due, Clock::duration period, Cl
 // One periodic event and its thread. The thread holds its own reference to the
 // state it shares with this object, so an event killed from its own callback
 // lets the thread finish on its own after this object is gone.
-class PosixTimerService::Event {
+class LinuxTimerService::Event {
 public:
     // The schedule starts now, on the caller's thread, not whenever the new
     // thread first runs: that start-up time would delay every tick.
@@ -90,13 +90,13 @@ private:
 
 TimerService& SystemTimerService()
 {
-    static PosixTimerService service;
+    static LinuxTimerService service;
     return service;
 }
 
-PosixTimerService::PosixTimerService() = default;
+LinuxTimerService::LinuxTimerService() = default;
 
-PosixTimerService::~PosixTimerService()
+LinuxTimerService::~LinuxTimerService()
 {
     std::map<UINT, std::unique_ptr<Event>> events;
     {
@@ -109,7 +109,7 @@ PosixTimerService::~PosixTimerService()
 
 // A missing record, or one of another size, gives TIMERR_NOCANDO rather than
 // MMSYSERR_INVALPARAM: that is what the system answers.
-MMRESULT PosixTimerService::get_dev_caps(TIMECAPS* caps, UINT size)
+MMRESULT LinuxTimerService::get_dev_caps(TIMECAPS* caps, UINT size)
 {
     if (caps == nullptr || size != sizeof(TIMECAPS))
         return TIMERR_NOCANDO;
@@ -117,7 +117,7 @@ MMRESULT PosixTimerService::get_dev_caps(TIMECAPS* caps, UINT size)
     return TIMERR_NOERROR;
 }
 
-MMRESULT PosixTimerService::begin_period(UINT period)
+MMRESULT LinuxTimerService::begin_period(UINT period)
 {
     if (period < kPeriodMin || period > kPeriodMax)
         return TIMERR_NOCANDO;
@@ -126,7 +126,7 @@ MMRESULT PosixTimerService::begin_period(UINT period)
     return TIMERR_NOERROR;
 }
 
-MMRESULT PosixTimerService::end_period(UINT period)
+MMRESULT LinuxTimerService::end_period(UINT period)
 {
     std::lock_guard lock(m_mutex);
     auto found = m_periods.find(period);
@@ -138,7 +138,7 @@ MMRESULT PosixTimerService::end_period(UINT period)
 }
 
 // The resolution is not used: deadlines are kept as closely as the clock allows.
-UINT PosixTimerService::set_event(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind)
+UINT LinuxTimerService::set_event(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind)
 {
     if (callback == nullptr || kind != TIME_PERIODIC || delay < kPeriodMin || delay > kPeriodMax)
         return 0;
@@ -156,7 +156,7 @@ UINT PosixTimerService::set_event(UINT delay, UINT, LPTIMECALLBACK callback, DWO
     return id;
 }
 
-MMRESULT PosixTimerService::kill_event(UINT id)
+MMRESULT LinuxTimerService::kill_event(UINT id)
 {
     std::unique_ptr<Event> event;
     {
