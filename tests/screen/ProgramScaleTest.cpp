@@ -85,13 +85,14 @@ TEST_P(ProgramScaleTest, ShowsTheWholeFormInProportionAtTheScreensScale)
 }
 
 // Frame pixels become blocks (at 200 % exactly 2 x 2), the form showing
-// through wherever the frame is fuchsia; Enter and a click both restart.
-TEST_P(ProgramScaleTest, PlaysFramesAsBlocksAndRestartsOnEnterAndOnAClick)
+// through wherever the frame is fuchsia; Enter, a click and Space all restart.
+TEST_P(ProgramScaleTest, PlaysFramesAsBlocksAndRestartsOnEnterAClickAndSpace)
 {
     const WindowId window = start_shown({1, 2, 3});
     ASSERT_NE(window, 0u);
     EXPECT_THAT(watch_frames(3, [&] { press_key(window, "Return"); }), ElementsAre(0, 1, 2, 3));
     EXPECT_THAT(watch_frames(3, [&] { click_button(); }), ElementsAre(3, 1, 2, 3));
+    EXPECT_THAT(watch_frames(3, [&] { press_key(window, "space"); }), ElementsAre(3, 1, 2, 3));
 }
 
 // The box's text is drawn at the scaled size: its first line, the message
