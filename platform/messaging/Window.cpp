@@ -54,6 +54,12 @@ public:
         return found == m_windows.end() ? nullptr : found->second.method;
     }
 
+    std::size_t size() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_windows.size();
+    }
+
 private:
     mutable std::mutex m_mutex;
     std::unordered_map<HWND, WindowEntry> m_windows;
@@ -85,6 +91,11 @@ HWND AllocateHWnd(TWndMethod method)
 void DeallocateHWnd(HWND window)
 {
     Registry().remove(window);
+}
+
+std::size_t UtilityWindowCount()
+{
+    return Registry().size();
 }
 
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
