@@ -102,16 +102,19 @@ constexpr auto kLeaseBreakPoll = std::chrono::milliseconds(2);
 // With it an open fails with EWOULDBLOCK while another process holds a lease
 // that keeps readers out (a file server holds them for its clients) and asks
 // that process to give it up: one that does so at once is waited for, for a
-// small part of a tick; one that does not leaves the frame to the next tick.
+// small part of a tick (tried once more at least, however late this thread
+// runs); one that does not leaves the frame to the next tick.
 int OpenForReading(PosixFileCalls& calls, const std::string& fileName)
 {
+    int fd = calls.open_for_reading(fileName.c_str());
     const auto giveUp = std::chrono::steady_clock::now() + kLeaseBreakWait;
-    for (;;) {
-        const int fd = calls.open_for_reading(fileName.c_str());
-        if (fd >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= giveUp)
-            return fd;
+    bool last = false;
+    while (fd < 0 && errno == EWOULDBLOCK && !last) {
         std::this_thread::sleep_for(kLeaseBreakPoll);
+        last = std::chrono::steady_clock::now() >= giveUp;
+        fd = calls.open_for_reading(fileName.c_str());
     }
+    return fd;
 }
 
 // Reads to the end into `bytes`, `size` being what the file held when opened.
