@@ -1,12 +1,15 @@
 #include "platform/core/FileRoutines.h"
 
+#include "platform/core/PosixFileCalls.h"
 #include "platform/core/StreamErrors.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Core {
@@ -50,59 +53,80 @@ private:
 // A read lease on an open file, held while it is read. The system grants one
 // only while no process has the file open for writing, and while it is held a
 // writer's open waits until it is released: a frame is never read while
-// another program writes it. Where no lease can be had at all (a file owned by
-// another user, or a file system without leases) the file is read as it is.
+// another program writes it. Where no lease can be had (a file owned by
+// another user, a file system without leases, a network file system's client
+// that the server has not let grant one) the file is read as it is, and the
+// read is guarded another way (see ReadFileBytes).
 class ReadLease {
 public:
-    explicit ReadLease(int fd)
-        : m_fd(fd)
+    ReadLease(PosixFileCalls& calls, int fd)
+        : m_calls(calls)
+        , m_fd(fd)
     {
         // A writer's open announces the lease break with a signal. SIGURG is
         // ignored unless someone installs a handler, so the announcement
-        // neither ends nor interrupts the process; the default (SIGIO) would end it.
-        ::fcntl(fd, F_SETSIG, SIGURG);
-        m_held = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-        m_writer_present = !m_held && errno == EAGAIN;
+        // neither ends nor interrupts the process; the default (SIGIO) would
+        // end it, so without SIGURG no lease is taken.
+        if (calls.set_lease_signal(fd, SIGURG) != 0)
+            return;
+        m_held = calls.set_lease(fd, F_RDLCK) == 0;
+        const int refusal = m_held ? 0 : errno;
+        // EAGAIN means a writer only where the kernel decides by itself: a
+        // network file system's client refuses every lease the server has not
+        // delegated to it, writer or not.
+        m_writer_present = refusal == EAGAIN && !calls.on_network_file_system(fd);
     }
     ~ReadLease()
     {
         if (m_held)
-            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+            m_calls.set_lease(m_fd, F_UNLCK);
     }
     ReadLease(const ReadLease&) = delete;
     ReadLease& operator=(const ReadLease&) = delete;
 
+    bool held() const { return m_held; }
     // Some process has the file open for writing.
     bool writer_present() const { return m_writer_present; }
 
 private:
+    PosixFileCalls& m_calls;
     int m_fd;
     bool m_held = false;
     bool m_writer_present = false;
 };
 
+constexpr auto kLeaseBreakWait = std::chrono::milliseconds(20);
+constexpr auto kLeaseBreakPoll = std::chrono::milliseconds(2);
 
+// Non-blocking, so a FIFO swapped in after the existence test cannot hang us.
+// With it an open fails with EWOULDBLOCK while another process holds a lease
+// that keeps readers out (a file server holds them for its clients) and asks
+// that process to give it up: one that does so at once is waited for, for a
+// small part of a tick (tried once more at least, however late this thread
+// runs); one that does not leaves the frame to the next tick.
+int OpenForReading(PosixFileCalls& calls, const std::string& fileName)
+{
+    int fd = calls.open_for_reading(fileName.c_str());
+    const auto giveUp = std::chrono::steady_clock::now() + kLeaseBreakWait;
+    bool last = false;
+    while (fd < 0 && errno == EWOULDBLOCK && !last) {
+        std::this_thread::sleep_for(kLeaseBreakPoll);
+        last = std::chrono::steady_clock::now() >= giveUp;
+        fd = calls.open_for_reading(fileName.c_str());
+    }
+    return fd;
 }
 
-void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
+// Reads to the end into `bytes`, `size` being what the file held when opened.
+void ReadToEnd(PosixFileCalls& calls, int fd, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
-    // Non-blocking open: a FIFO swapped in after the existence test must not hang us.
-    FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw FileOpenError(fileName);
-    const ReadLease lease(file.get());
-    if (lease.writer_present())
-        throw FileOpenError(fileName);
-    if (std::uintmax_t(info.st_size) > limit)
-        throw EReadError(SReadError);
     // One byte to spare, so the read that finds the end needs no bigger buffer.
-    bytes.resize(std::size_t(info.st_size) + 1);
+    bytes.resize(size + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size())
             bytes.resize(done + 4096); // the file may grow while it is read
-        ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        ssize_t got = calls.read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -115,6 +139,37 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
             throw EReadError(SReadError);
     }
     bytes.resize(done);
+}
+
+// The file's size or modification time moved, or the read found another size
+// than it had: someone wrote it meanwhile.
+bool ChangedWhileRead(int fd, const struct stat& before, std::size_t bytesRead)
+{
+    struct stat after {};
+    return ::fstat(fd, &after) != 0 || after.st_size != before.st_size ||
+           after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
+           bytesRead != std::size_t(before.st_size);
+}
+
+}
+
+void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
+{
+    PosixFileCalls& calls = CurrentFileCalls();
+    FileDescriptor file(OpenForReading(calls, fileName));
+    struct stat before {};
+    if (file.get() < 0 || ::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode))
+        throw FileOpenError(fileName);
+    const ReadLease lease(calls, file.get());
+    if (lease.writer_present())
+        throw FileOpenError(fileName);
+    if (std::uintmax_t(before.st_size) > limit)
+        throw EReadError(SReadError);
+    ReadToEnd(calls, file.get(), std::size_t(before.st_size), limit, bytes);
+    // Without a lease nothing kept writers out: a file that changed while it
+    // was read counts as one being written, and is tried again next tick.
+    if (!lease.held() && ChangedWhileRead(file.get(), before, bytes.size()))
+        throw FileOpenError(fileName);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "platform/core/FileRoutines.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StreamErrors.h"
+#include "platform/core/TextCase.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/graphics/Bitmap.h"
@@ -30,6 +31,21 @@ std::string upper(std::string_view text)
     std::transform(result.begin(), result.end(), result.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
     return result;
+}
+
+// Bytes of the first character of UTF-8 text, by its lead byte.
+std::size_t first_character_length(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const auto lead = static_cast<unsigned char>(text.front());
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
 }
 
 TApplication& default_application()
@@ -74,8 +90,14 @@ void TApplication::Run()
     if (!m_main_form)
         return;
     m_main_form->Show();
-    while (!m_terminated)
-        Backend().process_events(std::chrono::milliseconds(-1));
+    while (!m_terminated) {
+        // What no handler caught (a paint, a close) is shown, and the loop goes on.
+        try {
+            Backend().process_events(std::chrono::milliseconds(-1));
+        } catch (...) {
+            HandleException(this);
+        }
+    }
 }
 
 void TApplication::ProcessMessages() { Backend().process_events(std::chrono::milliseconds(0)); }
@@ -84,10 +106,8 @@ std::string TApplication::Title() const
 {
     std::string name = m_exe_name.substr(m_exe_name.find_last_of(Core::PathDelim) + 1);
     name = name.substr(0, name.find('.'));
-    std::transform(name.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(name.size())), name.end(),
-                   name.begin() + std::min<std::ptrdiff_t>(1, std::ptrdiff_t(name.size())),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return name;
+    const std::size_t first = std::min(first_character_length(name), name.size());
+    return name.substr(0, first) + Core::AnsiLowerCase(std::string_view(name).substr(first));
 }
 
 const Graphics::TBitmap* TApplication::Icon()

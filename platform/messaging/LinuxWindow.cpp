@@ -18,6 +18,11 @@ void DeallocateHWnd(HWND window)
     LinuxWindowRegistry::Instance().remove(window);
 }
 
+std::size_t UtilityWindowCount()
+{
+    return LinuxWindowRegistry::Instance().size();
+}
+
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto queue = LinuxWindowRegistry::Instance().queue(window);

@@ -42,4 +42,10 @@ std::shared_ptr<const TWndMethod> LinuxWindowRegistry::method(HWND window) const
     return found == m_windows.end() ? nullptr : found->second.method;
 }
 
+std::size_t LinuxWindowRegistry::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_windows.size();
+}
+
 }

@@ -2,6 +2,7 @@
 
 #include "platform/messaging/Message.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -33,6 +34,7 @@ public:
     // Null when the window does not exist (or no longer does).
     std::shared_ptr<LinuxMessageQueue> queue(HWND window) const;
     std::shared_ptr<const TWndMethod> method(HWND window) const;
+    std::size_t size() const;
 
 private:
     LinuxWindowRegistry() = default;

@@ -81,6 +81,20 @@ void DeallocateHWnd(HWND window)
     ::DestroyWindow(ToSystem(window));
 }
 
+// As the system lists them: message-only windows of our class, this
+// process's only (other programs of ours have windows of that name too).
+std::size_t UtilityWindowCount()
+{
+    std::size_t count = 0;
+    for (::HWND window = nullptr;
+         (window = ::FindWindowExW(kMessageOnlyParent, window, UtilityWindowClass(), nullptr)) != nullptr;) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        count += process == ::GetCurrentProcessId();
+    }
+    return count;
+}
+
 // The system would take a null window as the calling thread itself.
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -6,10 +6,14 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/BmpReader.h"
+#include "tests/support/FakeFileCalls.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
@@ -45,6 +49,16 @@ std::vector<std::uint8_t> HeaderClaiming(std::int32_t width, std::int32_t height
 }
 
 std::vector<TColor> Filled(TColor colour) { return std::vector<TColor>(128 * 80, colour); }
+
+// Whether this process can take a read lease on the file where it lies.
+bool ReadLeaseCanBeHad(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const bool granted = fd >= 0 && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return granted;
+}
 
 class HostileFrames : public PlayerFixture {
 protected:
@@ -307,39 +321,120 @@ TEST_F(HostileFrames, AFrameHeldOpenForWritingIsReportedAndShownWholeOnceTheWrit
     EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Pixel(127, 0), clWhite);
 }
 
-// A writer that opens the frame while it is being read waits for the read to
-// end; being made to wait, the system signals this process, which must go on
-// as if nothing happened. Every read is whole or refused for the writer.
-TEST_F(HostileFrames, WritersOpeningTheFrameDuringReadsNeitherEndTheProcessNorCutAReadShort)
+// A writer that truncates the frame and rewrites it with another picture,
+// over and over, while it is read. Under a read lease the writer's open waits
+// for the read, and the system signals this process to say so, which must go
+// on as if nothing happened: every read is one whole picture, the old or the
+// new, never a mix, or is refused while the writer has the file open. Only a
+// lease can promise that; where none can be had the test says so and leaves
+// that claim unchecked.
+TEST_F(HostileFrames, WritersRewritingTheFrameDuringReadsNeitherEndTheProcessNorTearARead)
 {
-    const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
-    WriteFrameBytes(1, whole);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        // Opens for writing over and over without changing a byte, for a second.
+    const std::vector<std::uint8_t> pictures[2] = { EncodeBmp24(128, 80, Filled(clWhite)),
+        EncodeBmp24(128, 80, Filled(clYellow)) };
+    WriteFrameBytes(1, pictures[0]);
+    const std::string path = FramePath(1).string();
+    const bool leases = ReadLeaseCanBeHad(path);
+    Testing::OtherProcess writer([&](Testing::OtherProcess::Child& child) {
+        child.ready();
+        for (int round = 1; !child.told_to_finish(0); ++round) {
+            const auto& picture = pictures[round % 2];
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+            if (fd < 0)
+                return 1;
+            for (std::size_t done = 0; done < picture.size(); done += 4096)
+                if (::write(fd, picture.data() + done, std::min<std::size_t>(4096, picture.size() - done)) < 0)
+                    return 2;
+            ::close(fd);
+            ::usleep(200);
+        }
+        return 0;
+    });
+    ASSERT_TRUE(writer.wait_ready());
+    int seen[2] = { 0, 0 }, torn = 0, refused = 0;
+    {
+        Testing::HangWatchdog watchdog("reads beside a writer", kTickLimit);
         const auto end = std::chrono::steady_clock::now() + 1s;
         while (std::chrono::steady_clock::now() < end) {
-            const int fd = ::open(FramePath(1).c_str(), O_WRONLY);
-            if (fd < 0)
-                ::_exit(1);
-            ::close(fd);
+            try {
+                const auto read = Core::ReadFileBytes(path, 1 << 20);
+                if (read == pictures[0])
+                    ++seen[0];
+                else if (read == pictures[1])
+                    ++seen[1];
+                else
+                    ++torn;
+            } catch (const Core::EFOpenError& error) {
+                EXPECT_EQ(error.Message() + ".", OpenError(1));
+                ++refused;
+            }
         }
-        ::_exit(0);
+        EXPECT_EQ(writer.finish(), 0);
     }
-    Testing::HangWatchdog watchdog("reads beside a writer", kTickLimit);
-    int read = 0, refused = 0;
-    int status = 0;
-    while (::waitpid(writer, &status, WNOHANG) == 0) {
-        try {
-            EXPECT_EQ(Core::ReadFileBytes(FramePath(1).string(), 1 << 20), whole);
-            ++read;
-        } catch (const Core::EFOpenError&) {
-            ++refused;
-        }
-    }
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_GT(read + refused, 0);
+    if (!leases)
+        GTEST_SKIP() << "no read lease can be had in " << folder << ": " << seen[0] + seen[1] << " whole reads, "
+                     << torn << " torn, " << refused << " refused; whether reads are whole is not checked here";
+    EXPECT_EQ(torn, 0);
+    // Reads went on while the picture changed.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}
+
+struct OtherReader {
+    const char* name;
+    // Opens the frame in the other process; false when it could not.
+    bool (*hold)(const char* path);
+};
+
+// Readers keep no one from reading: a frame they hold plays as any other.
+const OtherReader OtherReaders[] = {
+    { "held_open_read_only", [](const char* path) { return ::open(path, O_RDONLY) >= 0; } },
+    { "under_a_read_lease",
+        [](const char* path) {
+            const int fd = ::open(path, O_RDONLY);
+            return fd >= 0 && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+        } },
+};
+
+class FrameOfOtherReaders : public HostileFrames, public testing::WithParamInterface<OtherReader> { };
+
+TEST_P(FrameOfOtherReaders, Plays)
+{
+    WriteFrame(1, 128, 80, Filled(clWhite));
+    WriteFrame(2, 128, 80, Filled(clYellow));
+    const std::string path = FramePath(1).string();
+    Testing::OtherProcess reader([&](Testing::OtherProcess::Child& child) {
+        if (!GetParam().hold(path.c_str()))
+            return 1;
+        child.ready();
+        child.told_to_finish(-1);
+        return 0;
+    });
+    if (!reader.wait_ready())
+        GTEST_SKIP() << "the other reader could not hold " << path << " so";
+    GuardedTicks(2);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Form1->GetFrameNumber(), 3);
+    EXPECT_EQ(Shown(), clYellow);
+    EXPECT_EQ(reader.finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, FrameOfOtherReaders, testing::ValuesIn(OtherReaders),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a network share the client refuses every read lease the server has not
+// delegated, writer or not: the frames play all the same.
+TEST_F(HostileFrames, OnANetworkShareWhoseClientRefusesEveryLeaseTheFramesPlay)
+{
+    Testing::FakeFileCalls share;
+    share.network = true;
+    share.lease_answer = EAGAIN;
+    for (int n = 1; n <= 3; ++n)
+        WriteFrame(n, 128, 80, Filled(n == 3 ? clYellow : clWhite));
+    GuardedTicks(3);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Form1->GetFrameNumber(), 4);
+    EXPECT_EQ(Shown(), clYellow);
 }
 
 // A frame that was written short and closed: a short picture (its missing rows

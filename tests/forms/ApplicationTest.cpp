@@ -6,11 +6,15 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/PublishedTable.h"
+#include "platform/messaging/Window.h"
 #include "platform/screen/HeadlessBackend.h"
+#include "tests/support/HangWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -138,8 +142,26 @@ protected:
         headless = backend.get();
         app->SetBackend(std::move(backend));
     }
+    void TearDown() override
+    {
+        for (auto window : posted)
+            Messaging::DeallocateHWnd(window);
+    }
     const std::vector<Screen::HeadlessBackend::ErrorBox>& boxes() { return headless->error_boxes(); }
 
+    // `call` runs when the message loop dispatches it.
+    void PostToTheLoop(std::function<void()> call)
+    {
+        posted.push_back(Messaging::AllocateHWnd([call = std::move(call)](Messaging::TMessage&) { call(); }));
+        ASSERT_TRUE(Messaging::PostMessage(posted.back(), Messaging::WM_USER, 0, 0));
+    }
+    void RunWatched()
+    {
+        Testing::HangWatchdog watchdog("Run", std::chrono::seconds(20));
+        app->Run();
+    }
+
+    std::vector<Messaging::HWND> posted;
     ScopedApplication app;
     Screen::HeadlessBackend* headless = nullptr;
 };
@@ -157,6 +179,13 @@ TEST_F(ApplicationTest, TitleIsTheFileNameUpToItsFirstDotWithTheRestLowered)
         { "/x/FRAME.Player.Test", "Frame" },
         { "/dots.in.dir/ABC", "Abc" },
         { "/x/.hidden", "" },
+        // Lowered by character, not byte by byte; the first one stays as it is.
+        { "/x/ÉCRAN.exe", "Écran" },
+        { "/x/éCRAN.exe", "écran" },
+        { "/x/ÀÉÎÕÜ", "Àéîõü" },
+        { "/x/ΑΘΗΝΑ.exe", "Αθηνα" },
+        { "/x/МОСКВА.exe", "Москва" },
+        { "/x/É", "É" },
     };
     for (auto& c : cases) {
         app->SetExeName(SystemPath(c.exe));
@@ -262,19 +291,31 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsRun)
     TTestForm* form = nullptr;
     app->CreateForm(form);
     // The close arrives while the loop waits, as the window system's would.
-    headless->on_error_box = nullptr;
-    bool closed = false;
-    form->OnCreate = nullptr;
-    form->Push->OnClick = [&](Forms::TObject*) {
-        closed = true;
+    bool closedInRun = false;
+    PostToTheLoop([&] {
+        closedInRun = !app->Terminated() && headless->windows()[0]->visible();
         headless->windows()[0]->close();
-    };
-    form->Show();
-    headless->windows()[0]->press("Push");
-    app->Run();
-    EXPECT_TRUE(closed);
+    });
+    RunWatched();
+    EXPECT_TRUE(closedInRun);
     EXPECT_TRUE(app->Terminated());
     EXPECT_TRUE(headless->windows()[0]->visible());
+}
+
+// What no handler caught reaches the loop: it is shown in the error box, an
+// exception of another family with an empty message, and the loop goes on.
+TEST_F(ApplicationTest, AnExceptionNoHandlerCaughtIsShownAndRunGoesOn)
+{
+    TTestForm* form = nullptr;
+    app->CreateForm(form);
+    PostToTheLoop([] { throw Core::Exception("paint failed"); });
+    PostToTheLoop([] { throw std::runtime_error("not one of ours"); });
+    PostToTheLoop([&] { headless->windows()[0]->close(); });
+    RunWatched();
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].text, "paint failed.");
+    EXPECT_EQ(boxes()[1].text, "");
+    EXPECT_TRUE(app->Terminated());
 }
 
 TEST_F(ApplicationTest, DestroyingAFormHidesItDropsItsWindowThenItsControlsLastFirstThenTheRest)

@@ -1,7 +1,10 @@
 #include "tests/timer/TimerFixture.h"
 
+#include "platform/messaging/Window.h"
 #include "timer/MMTimer.h"
 #include "timer/MMTimerExceptions.h"
+
+#include <utility>
 
 using Op = Testing::FakeTimerService::Op;
 using Timer::TMMTimer;
@@ -92,39 +95,67 @@ TEST_P(StartRefused, ARunningTimerGivenANewIntervalStaysEnabledWithNoEvent)
 TEST_P(StartRefused, AtConstructionTheExceptionLeavesTheConstructor)
 {
     service.script(GetParam().op, GetParam().result);
+    const std::size_t windows = Messaging::UtilityWindowCount();
     std::unique_ptr<TMMTimer> timer;
     ExpectRefusal([&] {
         service.set_caps({ 1, 200 });
         timer = std::make_unique<TMMTimer>(nullptr);
     });
     EXPECT_EQ(timer, nullptr);
+    // The half-built timer gave its utility window back.
+    EXPECT_EQ(Messaging::UtilityWindowCount(), windows);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStartRefusal, StartRefused, testing::ValuesIn(StartRefusals),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
 struct StopRefusal {
     const char* name;
-    Op op;
-    MmSystem::MMRESULT result;
-    const char* message;
+    std::vector<std::pair<Op, MmSystem::MMRESULT>> answers;
+    const char* message; // nullptr: stopped without complaint
 };
 
-class StopRefused : public TimerFixture, public testing::WithParamInterface<StopRefusal> { };
+const StopRefusal StopRefusals[] = {
+    { "kill_invalid", { { Op::KillEvent, 11 } }, "Specified timer event does not exist." },
+    { "kill_nocando", { { Op::KillEvent, 97 } }, "Resolution specified in uPeriod is out of range." },
+    { "end_nocando", { { Op::EndPeriod, 97 } }, "Resolution specified in uPeriod is out of range." },
+    // After a refused kill the end's answer is not looked at.
+    { "kill_invalid_end_nocando", { { Op::KillEvent, 11 }, { Op::EndPeriod, 97 } },
+        "Specified timer event does not exist." },
+    // Another answer to the kill: only the end's answer counts.
+    { "kill_other", { { Op::KillEvent, 1 } }, nullptr },
+    { "kill_other_end_nocando", { { Op::KillEvent, 1 }, { Op::EndPeriod, 97 } },
+        "Resolution specified in uPeriod is out of range." },
+};
 
-TEST_P(StopRefused, DisablingRaisesInvalidParamAndLeavesEnabledSet)
+class StopRefused : public TimerFixture, public testing::WithParamInterface<StopRefusal> {
+protected:
+    void ScriptAnswers()
+    {
+        for (auto [op, result] : GetParam().answers)
+            service.script(op, result);
+    }
+};
+
+}
+
+TEST_P(StopRefused, DisablingRaisesInvalidParamAndLeavesEnabledSetOrStops)
 {
     TMMTimer timer(nullptr);
     TakeCalls();
-    service.script(GetParam().op, GetParam().result);
+    ScriptAnswers();
+    const char* message = GetParam().message;
     try {
         timer.SetEnabled(false);
-        ADD_FAILURE() << "no exception";
+        EXPECT_EQ(message, nullptr) << "no exception";
     } catch (const Timer::EMMTimerInvalidParam& error) {
-        EXPECT_EQ(error.Message(), GetParam().message);
+        ASSERT_NE(message, nullptr) << error.Message();
+        EXPECT_EQ(error.Message(), message);
     }
     EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 1000" }));
-    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Enabled(), message != nullptr);
 }
 
 // What the service refuses to stop is gone already; the window still goes.
@@ -134,15 +165,14 @@ TEST_P(StopRefused, DestroyingDropsTheRefusalAndFinishes)
     int calls = 0;
     timer->SetOnTimer([&](Forms::TObject*) { ++calls; });
     service.fire(1);
-    service.script(GetParam().op, GetParam().result);
+    ScriptAnswers();
+    const std::size_t windows = Messaging::UtilityWindowCount();
     timer.reset();
+    EXPECT_EQ(Messaging::UtilityWindowCount(), windows - 1);
     EXPECT_TRUE(Boxes().empty());
     Pump();
     EXPECT_EQ(calls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStopRefusal, StopRefused,
-    testing::Values(StopRefusal { "kill_invalid", Op::KillEvent, 11, "Specified timer event does not exist." },
-        StopRefusal { "kill_nocando", Op::KillEvent, 97, "Resolution specified in uPeriod is out of range." },
-        StopRefusal { "end_nocando", Op::EndPeriod, 97, "Resolution specified in uPeriod is out of range." }),
+INSTANTIATE_TEST_SUITE_P(EveryStopRefusal, StopRefused, testing::ValuesIn(StopRefusals),
     [](const auto& info) { return std::string(info.param.name); });

@@ -204,6 +204,50 @@ TEST_F(MMTimer, DestroyingARunningTimerStopsItsEventAndDropsQueuedTicks)
     EXPECT_EQ(calls, 0);
 }
 
+namespace {
+
+struct SharedFlagCase {
+    const char* name;
+    // What happens in turn: a period of the first timer (1) or the second (2),
+    // or the loop running what is queued (0).
+    std::vector<int> steps;
+    int firstCalls;
+    int secondCalls;
+};
+
+// The pending flag is one for the whole process: a second running timer
+// takes the first one's raised flag, or finds it lowered and drops its own tick.
+const SharedFlagCase SharedFlagCases[] = {
+    { "second_tick_queued_behind_the_first_is_dropped", { 1, 2, 0 }, 1, 0 },
+    { "first_tick_queued_behind_the_second_is_dropped", { 2, 1, 0 }, 0, 1 },
+    { "ticks_of_separate_periods_both_run", { 1, 0, 2, 0 }, 1, 1 },
+};
+
+class MMTimerSharedFlag : public MMTimer, public testing::WithParamInterface<SharedFlagCase> { };
+
+}
+
+TEST_P(MMTimerSharedFlag, TwoRunningTimersShareOnePendingFlag)
+{
+    auto first = Running();
+    auto second = Running();
+    int calls[2] = { 0, 0 };
+    first->SetOnTimer([&](Forms::TObject*) { ++calls[0]; });
+    second->SetOnTimer([&](Forms::TObject*) { ++calls[1]; });
+    for (int step : GetParam().steps) {
+        if (step == 0)
+            Pump();
+        else
+            service.fire(MmSystem::UINT(step));
+    }
+    EXPECT_EQ(calls[0], GetParam().firstCalls);
+    EXPECT_EQ(calls[1], GetParam().secondCalls);
+    EXPECT_FALSE(Timer::TickPending.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, MMTimerSharedFlag, testing::ValuesIn(SharedFlagCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MMTimerRegistration, RegisterPutsTheTimerOnTheSystemPage)
 {
     Timer::Register();
