@@ -1,7 +1,7 @@
 #include "platform/core/FileRoutines.h"
 
 #include "platform/core/StreamErrors.h"
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/screen/Win32Backend.h"
 
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Win32FormWindow.h"
 

@@ -1,6 +1,6 @@
 #include "platform/screen/Win32Button.h"
 
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
 
 #include <system_error>

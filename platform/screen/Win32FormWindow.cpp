@@ -1,7 +1,7 @@
 #include "platform/screen/Win32FormWindow.h"
 
 #include "platform/core/ScopeGuard.h"
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Win32Button.h"
 
