@@ -57,6 +57,10 @@ private:
 // another user, a file system without leases, a network file system's client
 // that the server has not let grant one) the file is read as it is, and the
 // read is guarded another way (see ReadFileBytes).
+// Contracts: no part of the program installs a SIGURG handler (the break's
+// signal must stay ignored), and a read ends well within the system's
+// lease-break time (/proc/sys/fs/lease-break-time, 45 s by default); past it
+// the system would let the writer in during the read.
 class ReadLease {
 public:
     ReadLease(LinuxFileCalls& calls, int fd)
