@@ -7,6 +7,8 @@
 #include <vector>
 #include <windows.h>
 
+#include <commctrl.h>
+
 namespace Screen {
 
 std::unique_ptr<Backend> CreateSystemBackend()
@@ -49,6 +51,12 @@ private:
     std::vector<HWND> m_disabled;
 };
 
+}
+
+Win32Backend::Win32Backend()
+{
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
 }
 
 void Win32Backend::process_events(std::chrono::milliseconds timeout)

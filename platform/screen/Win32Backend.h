@@ -13,6 +13,10 @@ namespace Screen {
 // loops (the error box's) go on dispatching posted messages too.
 class Win32Backend final : public Backend {
 public:
+    // Loads the common controls the manifest asks for, so that the buttons
+    // and the box are drawn in the system's visual style.
+    Win32Backend();
+
     void process_events(std::chrono::milliseconds timeout) override;
     std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) override;
     // The system's message box, owned by the active window; the thread's
