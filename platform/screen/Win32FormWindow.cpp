@@ -36,21 +36,19 @@ RECT OuterRect(const Bounds& client)
 
 }
 
-Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client)
+Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner)
     : m_client(client)
     , m_background(::CreateSolidBrush(ToColorRef(params.color)))
 {
     const RECT outer = OuterRect(params.client);
     // The window procedure takes m_window from the first message.
     ::CreateWindowExW(0, window_class(), Core::ToUtf16(params.caption).c_str(), kStyle, outer.left, outer.top,
-                      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                      outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                       ::GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx");
-    if (params.icon && (m_icon = make_icon(*params.icon))) {
-        ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.get()));
-        ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.get()));
-    }
+    if (params.icon && (m_icon = MakeWin32Icon(*params.icon)))
+        SetWin32Icon(m_window, m_icon.get());
 }
 
 Win32FormWindow::~Win32FormWindow()
@@ -72,27 +70,6 @@ const wchar_t* Win32FormWindow::window_class()
     if (atom == 0)
         throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
     return MAKEINTATOM(atom);
-}
-
-// Wholly opaque: the mask is all zeros.
-Win32FormWindow::Icon Win32FormWindow::make_icon(const Graphics::TBitmap& bitmap)
-{
-    if (bitmap.Empty())
-        return nullptr;
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(std::size_t(bitmap.Width()) * std::size_t(bitmap.Height()));
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (Graphics::TColor pixel : bitmap.ScanLine(y))
-            pixels.push_back(0xFF000000 | ToSystemPixel(pixel));
-    const std::vector<std::uint8_t> mask(std::size_t((bitmap.Width() + 15) / 16 * 2) * std::size_t(bitmap.Height()));
-    HBITMAP color = ::CreateBitmap(bitmap.Width(), bitmap.Height(), 1, 32, pixels.data());
-    HBITMAP transparency = ::CreateBitmap(bitmap.Width(), bitmap.Height(), 1, 1, mask.data());
-    const Core::ScopeGuard release([&] {
-        ::DeleteObject(color);
-        ::DeleteObject(transparency);
-    });
-    ICONINFO info{TRUE, 0, 0, transparency, color};
-    return Icon(color && transparency ? ::CreateIconIndirect(&info) : nullptr);
 }
 
 std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, const std::string& caption,
@@ -161,6 +138,11 @@ LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             if (Win32Button* button = Win32Button::FromHandle(reinterpret_cast<HWND>(lParam)))
                 button->press();
         return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            if (HWND owner = ::GetWindow(m_window, GW_OWNER))
+                return ::SendMessageW(owner, WM_SYSCOMMAND, wParam, lParam);
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             remember_focus();

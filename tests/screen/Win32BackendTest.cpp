@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <windows.h>
 
@@ -91,22 +93,24 @@ TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
     EXPECT_TRUE(::IsWindow(form));
 }
 
-// While the box is open its modal loop goes on dispatching posted messages;
-// one of them looks at the windows and then closes the box.
-TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActiveAfterwards)
+// The box as the user meets it: while it is open its modal loop goes on
+// dispatching posted messages; one of them notes its owner and whether the
+// form is enabled, then closes the box.
+struct BoxSeen {
+    HWND owner = nullptr;
+    bool form_enabled = true;
+};
+
+BoxSeen ShowAndCloseErrorBox(Screen::Win32Backend& backend, HWND form)
 {
     Testing::HangWatchdog watchdog("an error box that should have closed", 60s);
-    HWND form = show();
-    ::SetActiveWindow(form);
-    ASSERT_EQ(::GetActiveWindow(), form);
-    bool owner_disabled = false;
-    HWND owner = nullptr;
+    BoxSeen seen;
     const Messaging::HWND looker = Messaging::AllocateHWnd([&](Messaging::TMessage&) {
         HWND box = ::FindWindowW(L"#32770", L"Frameplayer");
         if (!box)
             return;
-        owner = ::GetWindow(box, GW_OWNER);
-        owner_disabled = !::IsWindowEnabled(form);
+        seen.owner = ::GetWindow(box, GW_OWNER);
+        seen.form_enabled = ::IsWindowEnabled(form);
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     std::atomic<bool> closed = false;
@@ -120,10 +124,128 @@ TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActive
     closed = true;
     poster.join();
     Messaging::DeallocateHWnd(looker);
-    EXPECT_EQ(owner, form);
-    EXPECT_TRUE(owner_disabled);
+    return seen;
+}
+
+TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActiveAfterwards)
+{
+    HWND form = show();
+    ::SetActiveWindow(form);
+    ASSERT_EQ(::GetActiveWindow(), form);
+    const BoxSeen seen = ShowAndCloseErrorBox(backend, form);
+    EXPECT_EQ(seen.owner, form);
+    EXPECT_FALSE(seen.form_enabled);
     EXPECT_TRUE(::IsWindowEnabled(form));
     EXPECT_EQ(::GetActiveWindow(), form);
+}
+
+// Another program's window in front, on a thread of its own, as an image
+// editor holding a frame open would be.
+class OtherProgramInFront {
+public:
+    OtherProgramInFront()
+        : m_thread([this] { run(); })
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_window != nullptr; });
+    }
+    ~OtherProgramInFront()
+    {
+        ::PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    OtherProgramInFront(const OtherProgramInFront&) = delete;
+    OtherProgramInFront& operator=(const OtherProgramInFront&) = delete;
+
+private:
+    void run()
+    {
+        HWND window = ::CreateWindowExW(0, L"STATIC", L"Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 300, 200,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::SetForegroundWindow(window);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_thread_id = ::GetCurrentThreadId();
+            m_window = window;
+        }
+        m_ready.notify_one();
+        MSG msg;
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+            ::DispatchMessageW(&msg);
+        ::DestroyWindow(window);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    HWND m_window = nullptr;
+    DWORD m_thread_id = 0;
+    std::thread m_thread;
+};
+
+// With the player in the background its thread has no active window; the
+// box is the form's all the same, and the form is back in front after it.
+TEST_F(Win32BackendTest, WithAnotherProgramInFrontTheErrorBoxIsTheFormsAndTheFormIsActiveAfterwards)
+{
+    HWND form = show();
+    const OtherProgramInFront editor;
+    ASSERT_TRUE(Testing::PumpUntil(backend, [] { return ::GetActiveWindow() == nullptr; }, kWatchdog));
+    const BoxSeen seen = ShowAndCloseErrorBox(backend, form);
+    EXPECT_EQ(seen.owner, form);
+    EXPECT_FALSE(seen.form_enabled);
+    EXPECT_TRUE(::IsWindowEnabled(form));
+    EXPECT_EQ(::GetActiveWindow(), form);
+}
+
+// The program's one taskbar button is the application's window: it owns the
+// form, which thus has none of its own.
+TEST_F(Win32BackendTest, TheFormIsOwnedByAVisibleApplicationWindowOfNoSizeWithTheTitleAndTheIcon)
+{
+    HWND form = show();
+    HWND application = ::GetWindow(form, GW_OWNER);
+    ASSERT_NE(application, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(application));
+    RECT rect{};
+    ::GetWindowRect(application, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0);
+    EXPECT_EQ(rect.bottom - rect.top, 0);
+    wchar_t text[64] = {};
+    ::GetWindowTextW(application, text, 64);
+    EXPECT_STREQ(text, L"Frameplayer");
+    EXPECT_NE(::SendMessageW(application, WM_GETICON, ICON_BIG, 0), 0);
+    // Unowned and no tool window: the taskbar shows it.
+    EXPECT_EQ(::GetWindow(application, GW_OWNER), nullptr);
+    EXPECT_FALSE(::GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(::GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    wchar_t form_class[64] = {};
+    wchar_t application_class[64] = {};
+    ::GetClassNameW(form, form_class, 64);
+    ::GetClassNameW(application, application_class, 64);
+    EXPECT_STRNE(form_class, application_class);
+}
+
+TEST_F(Win32BackendTest, MinimisingTheFormMinimisesTheApplicationAndRestoringThatBringsTheFormBack)
+{
+    HWND form = show();
+    HWND application = ::GetWindow(form, GW_OWNER);
+    ::SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return ::IsIconic(application) && !::IsWindowVisible(form); },
+                                   kWatchdog));
+    EXPECT_FALSE(::IsIconic(form));
+
+    ::SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(Testing::PumpUntil(
+        backend, [&] { return !::IsIconic(application) && ::IsWindowVisible(form) && ::GetActiveWindow() == form; },
+        kWatchdog));
+}
+
+// What the taskbar's Close sends.
+TEST_F(Win32BackendTest, ClosingTheApplicationWindowClosesTheForm)
+{
+    HWND form = show();
+    HWND application = ::GetWindow(form, GW_OWNER);
+    ::PostMessageW(application, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return client.closes == 1; }, kWatchdog));
+    EXPECT_TRUE(::IsWindow(application));
 }
 
 }
