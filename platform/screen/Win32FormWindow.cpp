@@ -11,8 +11,9 @@ namespace Screen {
 
 namespace {
 
-// Not resizable, as the form's layout is fixed.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Sizeable, with a maximise box: the controls keep their places and the rest
+// of the client area shows the form's colour.
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 // A TColor is 0x00BBGGRR; the system's 32-bit pixel is 0x00RRGGBB.
 constexpr std::uint32_t ToSystemPixel(Graphics::TColor color)

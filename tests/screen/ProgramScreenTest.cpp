@@ -61,6 +61,22 @@ TEST_F(ProgramScreenTest, TheHintsForTheWindowManagerCarryTheTitle)
     EXPECT_EQ(window_manager->icon_name(window), kTitle);
 }
 
+// The form is sizeable: grown, it keeps its controls where they are and shows
+// its colour in the new area.
+TEST_F(ProgramScreenTest, GrownItKeepsTheControlsInPlaceAndShowsTheFormColourInTheNewArea)
+{
+    const WindowId window = start_shown();
+    ASSERT_NE(window, 0u);
+    const int width = kClientArea.width + 97;
+    const int height = kClientArea.height + 61;
+    Xdo::Resize(window, width, height);
+    wait_for_client("the grown form", [&](const RgbImage& client) -> std::string {
+        if (client.width != width || client.height != height)
+            return "a client area of " + std::to_string(client.width) + " x " + std::to_string(client.height);
+        return StartMismatch(client);
+    });
+}
+
 // The button has the focus from the start: Enter alone starts playback.
 TEST_F(ProgramScreenTest, EnterRightAfterStartPlays)
 {

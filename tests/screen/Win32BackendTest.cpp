@@ -85,6 +85,36 @@ TEST_F(Win32BackendTest, APartInvalidatedIsThePartRepainted)
     EXPECT_EQ(client.last_area, (Screen::Bounds{48, 152, 128, 80}));
 }
 
+// Sizeable, with a maximise box: the button stays at its place and the
+// client paints all of the larger area.
+TEST_F(Win32BackendTest, MaximisedTheWindowKeepsTheButtonInPlaceAndPaintsItAll)
+{
+    HWND form = show();
+    struct : Screen::ButtonClient {
+        void button_pressed() override {}
+    } presses;
+    const auto button_peer = window->add_button({288, 176, 75, 25}, "Button1", presses);
+    HWND button = ::FindWindowExW(form, nullptr, L"BUTTON", nullptr);
+    ASSERT_NE(button, nullptr);
+    const LONG_PTR style = ::GetWindowLongPtrW(form, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME) << "no sizing border";
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX) << "no maximise box";
+    ::ShowWindow(form, SW_MAXIMIZE);
+    const auto painted_whole_and_larger = [&] {
+        RECT area{};
+        ::GetClientRect(form, &area);
+        return ::IsZoomed(form) && area.right > 423 + 200 &&
+               client.size == Screen::Bounds{0, 0, area.right, area.bottom} && client.last_area == client.size;
+    };
+    EXPECT_TRUE(Testing::PumpUntil(backend, painted_whole_and_larger, kWatchdog));
+    RECT place{};
+    ::GetWindowRect(button, &place);
+    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, 288);
+    EXPECT_EQ(place.top, 176);
+    EXPECT_EQ(place.right - place.left, 75);
+}
+
 TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
 {
     HWND form = show();
