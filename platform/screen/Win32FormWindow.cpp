@@ -74,10 +74,10 @@ const wchar_t* Win32FormWindow::window_class()
 }
 
 std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, const std::string& caption,
-                                                        ButtonClient& client)
+                                                        const FontParams& font, ButtonClient& client)
 {
     const auto kind = m_focus ? Win32Button::Kind::Plain : Win32Button::Kind::Default;
-    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, kind, client);
+    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, font, kind, client);
     if (!m_focus)
         m_focus = button->handle();
     return button;

@@ -29,7 +29,7 @@ public:
     // The first button added is the window's default button and has the
     // focus whenever the window is activated, until the user moves it.
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
-                                           ButtonClient& client) override;
+                                           const FontParams& font, ButtonClient& client) override;
     void show() override;
     void hide() override;
     void invalidate() override;

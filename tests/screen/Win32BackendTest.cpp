@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <windows.h>
 
@@ -93,7 +94,7 @@ TEST_F(Win32BackendTest, MaximisedTheWindowKeepsTheButtonInPlaceAndPaintsItAll)
     struct : Screen::ButtonClient {
         void button_pressed() override {}
     } presses;
-    const auto button_peer = window->add_button({288, 176, 75, 25}, "Button1", presses);
+    const auto button_peer = window->add_button({288, 176, 75, 25}, "Button1", {"MS Sans Serif", -11}, presses);
     HWND button = ::FindWindowExW(form, nullptr, L"BUTTON", nullptr);
     ASSERT_NE(button, nullptr);
     const LONG_PTR style = ::GetWindowLongPtrW(form, GWL_STYLE);
@@ -113,6 +114,37 @@ TEST_F(Win32BackendTest, MaximisedTheWindowKeepsTheButtonInPlaceAndPaintsItAll)
     EXPECT_EQ(place.left, 288);
     EXPECT_EQ(place.top, 176);
     EXPECT_EQ(place.right - place.left, 75);
+}
+
+LOGFONTW ButtonFont(HWND form, const std::wstring& caption)
+{
+    HWND button = ::FindWindowExW(form, nullptr, L"BUTTON", caption.c_str());
+    EXPECT_NE(button, nullptr);
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// The stored face and height; the system's GUI font only for a face the
+// machine does not have.
+TEST_F(Win32BackendTest, TheButtonShowsTheStoredFontOrWithoutThatFaceTheSystemsGuiFont)
+{
+    HWND form = show();
+    struct : Screen::ButtonClient {
+        void button_pressed() override {}
+    } presses;
+    const auto stored = window->add_button({10, 10, 75, 25}, "Stored", {"MS Sans Serif", -11}, presses);
+    const auto missing = window->add_button({10, 40, 75, 25}, "Missing", {"No Such Face Anywhere", -11}, presses);
+
+    const LOGFONTW font = ButtonFont(form, L"Stored");
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -11);
+
+    LOGFONTW gui{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    const LOGFONTW fallback = ButtonFont(form, L"Missing");
+    EXPECT_STREQ(fallback.lfFaceName, gui.lfFaceName);
+    EXPECT_EQ(fallback.lfHeight, gui.lfHeight);
 }
 
 TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
