@@ -39,7 +39,8 @@ RECT OuterRect(const Bounds& client)
 
 Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner)
     : m_client(client)
-    , m_background(::CreateSolidBrush(ToColorRef(params.color)))
+    , m_color(params.color)
+    , m_background(::CreateSolidBrush(ToColorRef(m_color)))
 {
     const RECT outer = OuterRect(params.client);
     // The window procedure takes m_window from the first message.
@@ -154,8 +155,21 @@ LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CTLCOLORBTN:
         return reinterpret_cast<LRESULT>(m_background.get());
+    case WM_SYSCOLORCHANGE:
+        system_colors_changed();
+        return 0;
     }
     return ::DefWindowProcW(m_window, msg, wParam, lParam);
+}
+
+// The form's colour may be a system colour; the buttons, being the system's
+// own controls, learn of the change only from their window.
+void Win32FormWindow::system_colors_changed()
+{
+    m_background.reset(::CreateSolidBrush(ToColorRef(m_color)));
+    for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 // The control the user left the focus on gets it back when the window is

@@ -49,8 +49,11 @@ private:
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint();
     void remember_focus();
+    void system_colors_changed();
 
     WindowClient& m_client;
+    // May name a system colour, which the user may change meanwhile.
+    Graphics::TColor m_color;
     HWND m_window = nullptr;
     Win32Icon m_icon;
     // Behind the buttons' edges, as behind everything else.

@@ -1,3 +1,4 @@
+#include "platform/core/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/messaging/Window.h"
 #include "platform/screen/Win32Backend.h"
@@ -147,6 +148,22 @@ TEST_F(Win32BackendTest, TheButtonShowsTheStoredFontOrWithoutThatFaceTheSystemsG
     EXPECT_EQ(fallback.lfHeight, gui.lfHeight);
 }
 
+// The form's colour may be a system colour: when the user changes those, the
+// window is painted anew, in the new colour.
+TEST_F(Win32BackendTest, AChangeOfTheSystemsColoursRepaintsTheWholeWindow)
+{
+    show();
+    const int element = COLOR_BTNFACE;
+    const COLORREF before = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF changed = RGB(200, 120, 40);
+    const Core::ScopeGuard restore([&] { ::SetSysColors(1, &element, &before); });
+    const int paints = client.paints;
+    ASSERT_TRUE(::SetSysColors(1, &element, &changed));
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return client.paints > paints && client.last_area == client.size; },
+                                   kWatchdog));
+    EXPECT_EQ(Graphics::ColorToRGB(Graphics::clBtnFace), Graphics::TColor(changed));
+}
+
 TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
 {
     HWND form = show();
@@ -161,7 +178,31 @@ TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
 struct BoxSeen {
     HWND owner = nullptr;
     bool form_enabled = true;
+    std::wstring text;
+    bool stop_icon = false;
 };
+
+// The box's parts, found by what they are rather than by the system's
+// numbering of them: the static control that shows text, and the one that
+// shows an icon.
+BOOL CALLBACK ReadBoxPart(HWND part, LPARAM seen)
+{
+    wchar_t kind[16] = {};
+    ::GetClassNameW(part, kind, 16);
+    if (::lstrcmpiW(kind, L"Static") != 0)
+        return TRUE;
+    auto& box = *reinterpret_cast<BoxSeen*>(seen);
+    if ((::GetWindowLongPtrW(part, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        const auto icon = reinterpret_cast<HICON>(::SendMessageW(part, STM_GETICON, 0, 0));
+        box.stop_icon = icon && icon == ::LoadIconW(nullptr, IDI_HAND);
+    } else {
+        std::wstring text(std::size_t(::GetWindowTextLengthW(part)) + 1, L'\0');
+        text.resize(std::size_t(::GetWindowTextW(part, text.data(), int(text.size()))));
+        if (!text.empty())
+            box.text = text;
+    }
+    return TRUE;
+}
 
 BoxSeen ShowAndCloseErrorBox(Screen::Win32Backend& backend, HWND form)
 {
@@ -173,6 +214,7 @@ BoxSeen ShowAndCloseErrorBox(Screen::Win32Backend& backend, HWND form)
             return;
         seen.owner = ::GetWindow(box, GW_OWNER);
         seen.form_enabled = ::IsWindowEnabled(form);
+        ::EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&seen));
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     std::atomic<bool> closed = false;
@@ -197,6 +239,8 @@ TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActive
     const BoxSeen seen = ShowAndCloseErrorBox(backend, form);
     EXPECT_EQ(seen.owner, form);
     EXPECT_FALSE(seen.form_enabled);
+    EXPECT_EQ(seen.text, L"Cannot open file C:\\효과2\\001.bmp.");
+    EXPECT_TRUE(seen.stop_icon);
     EXPECT_TRUE(::IsWindowEnabled(form));
     EXPECT_EQ(::GetActiveWindow(), form);
 }
