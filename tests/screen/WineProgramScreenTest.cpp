@@ -20,8 +20,9 @@ using ::testing::Contains;
 using WineProgramScreenTest = ProgramScreenTestFixture;
 
 // The button face of Wine's colour scheme, where Wine keeps it (the
-// registry's Control Panel\Colors, read as a program starts), set to another
-// colour for as long as this lives, as a custom or High Contrast scheme would.
+// registry's Control Panel\Colors), set to another colour for as long as this
+// lives, as a custom or High Contrast scheme would. A Wine session reads the
+// colours once, so each change ends the session (and any program in it).
 class SystemButtonFace {
 public:
     explicit SystemButtonFace(Rgb face)
@@ -52,6 +53,8 @@ private:
             RunProgram({"wine", "reg", "add", kKey, "/v", "ButtonFace", "/t", "REG_SZ", "/d", face, "/f"});
         if (result.exit_code != 0)
             throw std::runtime_error("cannot set Wine's ButtonFace");
+        // Ends with 1 when no session is running.
+        RunProgram({"wineserver", "-k"});
     }
 
     std::string m_before = Read();
