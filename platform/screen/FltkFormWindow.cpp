@@ -72,9 +72,12 @@ void AskForFrameAtPosition(Window window)
 FltkFormWindow::FltkFormWindow(const WindowParams& params, WindowClient& client)
     : Fl_Double_Window(params.client.left, params.client.top, params.client.width, params.client.height)
     , m_client(client)
+    , m_corner(params.client.width, params.client.height, 0, 0)
     , m_title(params.title)
 {
     end();
+    resizable(m_corner);
+    size_range(1, 1);
     copy_label(params.caption.c_str());
     iconlabel(m_title.c_str());
     xclass(m_title.c_str());

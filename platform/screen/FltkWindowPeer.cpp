@@ -14,8 +14,9 @@ FltkWindowPeer::FltkWindowPeer(const WindowParams& params, WindowClient& client)
 
 FltkWindowPeer::~FltkWindowPeer() = default;
 
+// The toolkit's own face, at the size of the form's classic font.
 std::unique_ptr<ButtonPeer> FltkWindowPeer::add_button(const Bounds& bounds, const std::string& caption,
-                                                       ButtonClient& client)
+                                                       const FontParams&, ButtonClient& client)
 {
     auto button = std::make_unique<FltkButton>(bounds, caption, client);
     m_window->add_button(*button);

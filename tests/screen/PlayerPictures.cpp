@@ -31,21 +31,22 @@ bool InSquare(int number, int x, int y)
 
 // What a view shows of frame n: the form wherever the frame is fuchsia. Frame
 // 0 is the black the views start with.
-Rgb OnScreen(int number, int x, int y)
+Rgb OnScreen(int number, int x, int y, Rgb form)
 {
     if (number == 0)
         return kBlack;
-    return InSquare(number, x, y) ? kFormColour : FrameColour(number);
+    return InSquare(number, x, y) ? form : FrameColour(number);
 }
 
 // The first pixel of the view that is not frame n; empty when it shows it.
-std::string ViewMismatch(const RgbImage& client, const std::string& name, const Area& view, int number)
+std::string ViewMismatch(const RgbImage& client, const std::string& name, const Area& view, int number, Rgb form)
 {
     for (int y = 0; y < view.height; ++y) {
         for (int x = 0; x < view.width; ++x) {
             const Rgb seen = client.at(view.left + x, view.top + y);
-            if (seen != OnScreen(number, x, y))
-                return Describe(name, x, y, seen, ::testing::PrintToString(OnScreen(number, x, y)));
+            const Rgb wanted = OnScreen(number, x, y, form);
+            if (seen != wanted)
+                return Describe(name, x, y, seen, ::testing::PrintToString(wanted));
         }
     }
     return {};
@@ -65,10 +66,10 @@ std::vector<std::uint8_t> FrameFile(int number)
     return Tools::EncodeBmp24(kImage1.width, kImage1.height, pixels);
 }
 
-std::string FrameMismatch(const RgbImage& client, int number)
+std::string FrameMismatch(const RgbImage& client, int number, Rgb form)
 {
-    const std::string image1 = ViewMismatch(client, "Image1", kImage1, number);
-    return image1.empty() ? ViewMismatch(client, "Image3", kImage3, number) : image1;
+    const std::string image1 = ViewMismatch(client, "Image1", kImage1, number, form);
+    return image1.empty() ? ViewMismatch(client, "Image3", kImage3, number, form) : image1;
 }
 
 int ShownFrame(const RgbImage& client)
@@ -80,7 +81,7 @@ int ShownFrame(const RgbImage& client)
     return -1;
 }
 
-std::string StartMismatch(const RgbImage& client)
+std::string StartMismatch(const RgbImage& client, Rgb form)
 {
     int yellow = 0;
     int black = 0;
@@ -95,8 +96,8 @@ std::string StartMismatch(const RgbImage& client)
                 black += seen == kBlack ? 1 : 0;
                 if (seen != kYellow && seen != kBlack)
                     return Describe("Image2 at", x, y, seen, "black or yellow");
-            } else if (!kButton.contains(x, y) && seen != kFormColour) {
-                return Describe("the form at", x, y, seen, "the form colour");
+            } else if (!kButton.contains(x, y) && seen != form) {
+                return Describe("the form at", x, y, seen, ::testing::PrintToString(form));
             }
         }
     }

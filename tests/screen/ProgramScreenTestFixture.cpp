@@ -134,7 +134,8 @@ WindowId ProgramScreenTestFixture::start_shown(const std::vector<int>& frames)
         write_frame_file(number, FrameFile(number));
     const WindowId window = start(kProgramName);
     if (window != 0)
-        wait_for_client("the picture before the first press", StartMismatch);
+        wait_for_client("the picture before the first press",
+                        [](const RgbImage& client) { return StartMismatch(client); });
     return window;
 }
 
