@@ -1,7 +1,7 @@
 #include "platform/core/FileRoutines.h"
 
 #include "platform/core/StreamErrors.h"
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 
 #include <algorithm>
 #include <memory>
@@ -29,12 +29,36 @@ std::string RunningExecutable()
 
 namespace {
 
+// A name of MAX_PATH characters or more reaches the file system only as an
+// extended-length name ("\\?\C:\...", "\\?\UNC\server\share\..."), unless
+// the machine's policy lifts the limit. The system takes such a name as it
+// stands, so it is made absolute and normal first, as a short one would be.
+void MakeExtendedLength(std::wstring& name)
+{
+    thread_local std::wstring full;
+    if (name.size() < MAX_PATH || name.starts_with(LR"(\\?\)"))
+        return;
+    const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    full.resize(needed);
+    const DWORD length = ::GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed)
+        return;
+    full.resize(length);
+    if (full.starts_with(LR"(\\.\)"))
+        name = full;
+    else if (full.starts_with(LR"(\\)"))
+        name.assign(LR"(\\?\UNC)").append(full, 1);
+    else
+        name.assign(LR"(\\?\)").append(full);
+}
+
 // The name for the system's wide-character functions, in storage kept per
 // thread: a tick's existence test and load allocate nothing for it.
 const wchar_t* SystemName(const std::string& fileName)
 {
     thread_local std::wstring wide;
     ToUtf16(fileName, wide);
+    MakeExtendedLength(wide);
     return wide.c_str();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/core/TextCase.h"
 
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 
 #include <windows.h>
 

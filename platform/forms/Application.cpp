@@ -18,14 +18,14 @@ namespace Forms {
 
 namespace {
 
-std::string error_box_text(const std::string& message)
+std::string ErrorBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";
     return message;
 }
 
-std::string upper(std::string_view text)
+std::string Upper(std::string_view text)
 {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(),
@@ -34,7 +34,7 @@ std::string upper(std::string_view text)
 }
 
 // Bytes of the first character of UTF-8 text, by its lead byte.
-std::size_t first_character_length(std::string_view text)
+std::size_t FirstCharacterLength(std::string_view text)
 {
     if (text.empty())
         return 0;
@@ -48,7 +48,7 @@ std::size_t first_character_length(std::string_view text)
     return 1;
 }
 
-TApplication& default_application()
+TApplication& DefaultApplication()
 {
     static TApplication application;
     return application;
@@ -56,7 +56,7 @@ TApplication& default_application()
 
 }
 
-TApplication* Application = &default_application();
+TApplication* Application = &DefaultApplication();
 
 TApplication::TApplication()
     : TComponent(nullptr)
@@ -71,9 +71,9 @@ void TApplication::InitializeForm(std::unique_ptr<TForm> form, std::string_view 
     TForm& created = *form;
     InsertComponent(std::move(form));
     try {
-        auto resource = Core::FindResource(upper(className));
+        auto resource = Core::FindResource(Upper(className));
         if (resource.empty())
-            throw Core::EReadError("Resource " + upper(className) + " not found");
+            throw Core::EReadError("Resource " + Upper(className) + " not found");
         created.ReadState(ParseFormDescription({reinterpret_cast<const char*>(resource.data()), resource.size()}));
     } catch (...) {
         RemoveComponent(created);
@@ -106,7 +106,7 @@ std::string TApplication::Title() const
 {
     std::string name = m_exe_name.substr(m_exe_name.find_last_of(Core::PathDelim) + 1);
     name = name.substr(0, name.find('.'));
-    const std::size_t first = std::min(first_character_length(name), name.size());
+    const std::size_t first = std::min(FirstCharacterLength(name), name.size());
     return name.substr(0, first) + Core::AnsiLowerCase(std::string_view(name).substr(first));
 }
 
@@ -137,7 +137,7 @@ void TApplication::HandleException(Forms::TObject*)
 
 void TApplication::ShowException(const Core::Exception& E)
 {
-    Backend().show_error_box(Title(), error_box_text(E.Message()));
+    Backend().show_error_box(Title(), ErrorBoxText(E.Message()));
 }
 
 Screen::Backend& TApplication::Backend()

@@ -1,6 +1,7 @@
 #include "platform/forms/Button.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/PropertyValue.h"
 #include "platform/forms/PublishedTable.h"
 
@@ -22,7 +23,8 @@ void TButton::Click()
 
 void TButton::CreatePeer(Screen::WindowPeer& window)
 {
-    m_peer = window.add_button({Left(), Top(), Width(), Height()}, m_caption, *this);
+    const TFont& font = m_parent_font && Parent() ? *Parent()->Font() : m_font;
+    m_peer = window.add_button({Left(), Top(), Width(), Height()}, m_caption, {font.Name, font.Height}, *this);
 }
 
 void TButton::button_pressed()

@@ -5,7 +5,8 @@
 namespace Graphics {
 
 // Red in the lowest byte, then green, then blue. Values with the top byte set
-// name system colours, resolved by ColorToRGB.
+// name system colours by the system's index in the lowest byte, resolved by
+// ColorToRGB.
 using TColor = std::uint32_t;
 
 inline constexpr TColor clBlack = 0x000000;
@@ -25,16 +26,14 @@ constexpr std::uint8_t GetRValue(TColor color) { return color & 0xFF; }
 constexpr std::uint8_t GetGValue(TColor color) { return (color >> 8) & 0xFF; }
 constexpr std::uint8_t GetBValue(TColor color) { return (color >> 16) & 0xFF; }
 
-constexpr TColor ColorToRGB(TColor color)
+// The colour the system gives a system colour's index, as it stands now: on
+// Windows the user's choice (themes and High Contrast change it), elsewhere
+// the classic one.
+TColor SystemColor(std::uint8_t index);
+
+inline TColor ColorToRGB(TColor color)
 {
-    switch (color) {
-    case clBtnFace:
-        return RGB(240, 240, 240);
-    case clWindowText:
-        return clBlack;
-    default:
-        return color & 0xFFFFFF;
-    }
+    return (color & 0xFF000000) == 0xFF000000 ? SystemColor(color & 0xFF) : color & 0xFFFFFF;
 }
 
 }

@@ -41,6 +41,14 @@ public:
     virtual ~ButtonPeer() = default;
 };
 
+// A face for a control's text as the form description stores it: its name,
+// and its height in the system's convention (negative: the characters'
+// height in the form's pixels; positive: the line's, leading included).
+struct FontParams {
+    std::string name;
+    int height = 0;
+};
+
 struct WindowParams {
     // The window's outer corner on the screen (a window manager's frame
     // included) and the size of its client area, in the form's pixels.
@@ -61,8 +69,9 @@ class WindowPeer {
 public:
     virtual ~WindowPeer() = default;
     // The first button added takes the focus when the window first activates.
+    // A backend without the font's face draws the caption in a face of its own.
     virtual std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
-                                                   ButtonClient& client) = 0;
+                                                   const FontParams& font, ButtonClient& client) = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
     // Marks the whole client area, or a part of it, for repainting on a later

@@ -73,10 +73,13 @@ FltkFormWindow::FltkFormWindow(const WindowParams& params, const DisplayScale& s
     : Fl_Double_Window(scale.to_screen(params.client.left), scale.to_screen(params.client.top),
                        scale.to_screen(params.client.width), scale.to_screen(params.client.height))
     , m_client(client)
+    , m_corner(scale.to_screen(params.client.width), scale.to_screen(params.client.height), 0, 0)
     , m_title(params.title)
     , m_painting(scale)
 {
     end();
+    resizable(m_corner);
+    size_range(1, 1);
     copy_label(params.caption.c_str());
     iconlabel(m_title.c_str());
     xclass(m_title.c_str());

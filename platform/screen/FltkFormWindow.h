@@ -2,6 +2,7 @@
 
 #include "platform/screen/ScaledPainting.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 
 #include <string>
@@ -18,7 +19,8 @@ struct WindowParams;
 // own pixels, kept between paints; the part to repaint is enlarged to the
 // scale and copied to the back buffer with the buttons drawn over it, so a
 // frame reaches the screen in one step without flicker. The buttons belong to
-// their peers, not to this window.
+// their peers, not to this window. The user may resize and maximise it: the
+// buttons keep their places and the client paints the new area.
 class FltkFormWindow final : public Fl_Double_Window {
 public:
     FltkFormWindow(const WindowParams& params, const DisplayScale& scale, WindowClient& client);
@@ -43,6 +45,10 @@ private:
     void paint_client();
 
     WindowClient& m_client;
+    // The toolkit moves and stretches a window's children with the window's
+    // resizing box; a box of no size in the bottom-right corner leaves them
+    // all where they are.
+    Fl_Box m_corner;
     std::string m_title; // the toolkit keeps only the pointer to the icon label
     ScaledPainting m_painting;
 };

@@ -15,8 +15,9 @@ FltkWindowPeer::FltkWindowPeer(const WindowParams& params, int screen_pixels_per
 
 FltkWindowPeer::~FltkWindowPeer() = default;
 
+// The toolkit's own face, at the size of the form's classic font.
 std::unique_ptr<ButtonPeer> FltkWindowPeer::add_button(const Bounds& bounds, const std::string& caption,
-                                                       ButtonClient& client)
+                                                       const FontParams&, ButtonClient& client)
 {
     const DisplayScale& scale = m_window->scale();
     auto button = std::make_unique<FltkButton>(scale.to_screen(bounds), caption, scale, client);

@@ -17,7 +17,7 @@ public:
     ~FltkWindowPeer() override;
 
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
-                                           ButtonClient& client) override;
+                                           const FontParams& font, ButtonClient& client) override;
     void show() override;
     void hide() override;
     void invalidate() override;

@@ -9,9 +9,10 @@ namespace Screen {
 
 class HeadlessBackend::Window::Button final : public ButtonPeer {
 public:
-    Button(Window& window, std::string caption, ButtonClient& client)
+    Button(Window& window, std::string caption, FontParams font, ButtonClient& client)
         : m_window(window)
         , m_caption(std::move(caption))
+        , m_font(std::move(font))
         , m_client(client)
     {
         m_window.m_buttons.push_back(this);
@@ -19,11 +20,13 @@ public:
     ~Button() override { std::erase(m_window.m_buttons, this); }
 
     const std::string& caption() const { return m_caption; }
+    const FontParams& font() const { return m_font; }
     void press() { m_client.button_pressed(); }
 
 private:
     Window& m_window;
     std::string m_caption;
+    FontParams m_font;
     ButtonClient& m_client;
 };
 
@@ -66,9 +69,9 @@ HeadlessBackend::Window::Window(HeadlessBackend& backend, const WindowParams& pa
 HeadlessBackend::Window::~Window() { std::erase(m_backend.m_windows, this); }
 
 std::unique_ptr<ButtonPeer> HeadlessBackend::Window::add_button(const Bounds&, const std::string& caption,
-                                                                ButtonClient& client)
+                                                                const FontParams& font, ButtonClient& client)
 {
-    return std::make_unique<Button>(*this, caption, client);
+    return std::make_unique<Button>(*this, caption, font, client);
 }
 
 void HeadlessBackend::Window::show()
@@ -102,6 +105,13 @@ bool HeadlessBackend::Window::press(const std::string& caption)
         return false;
     (*found)->press();
     return true;
+}
+
+const FontParams* HeadlessBackend::Window::button_font(const std::string& caption) const
+{
+    auto found = std::find_if(m_buttons.begin(), m_buttons.end(),
+                              [&](const Button* button) { return button->caption() == caption; });
+    return found == m_buttons.end() ? nullptr : &(*found)->font();
 }
 
 }

@@ -59,7 +59,7 @@ public:
     ~Window() override;
 
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
-                                           ButtonClient& client) override;
+                                           const FontParams& font, ButtonClient& client) override;
     void show() override;
     void hide() override { m_visible = false; }
     void invalidate() override { invalidate(whole()); }
@@ -76,6 +76,8 @@ public:
     const Bounds& last_repainted() const { return m_last_repainted; }
     // Presses the button with that caption; false when there is none.
     bool press(const std::string& caption);
+    // The font of the button with that caption; null when there is none.
+    const FontParams* button_font(const std::string& caption) const;
     void close() { m_client.close_requested(); }
 
 private:

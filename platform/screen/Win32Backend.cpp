@@ -1,11 +1,13 @@
 #include "platform/screen/Win32Backend.h"
 
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Win32FormWindow.h"
 
 #include <vector>
 #include <windows.h>
+
+#include <commctrl.h>
 
 namespace Screen {
 
@@ -51,6 +53,14 @@ private:
 
 }
 
+Win32Backend::Win32Backend()
+{
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+}
+
+Win32Backend::~Win32Backend() = default;
+
 void Win32Backend::process_events(std::chrono::milliseconds timeout)
 {
     m_loop.process_events(timeout);
@@ -58,14 +68,32 @@ void Win32Backend::process_events(std::chrono::milliseconds timeout)
 
 std::unique_ptr<WindowPeer> Win32Backend::create_window(const WindowParams& params, WindowClient& client)
 {
-    return std::make_unique<Win32FormWindow>(params, client);
+    if (!m_application)
+        m_application = std::make_unique<Win32ApplicationWindow>(params.title, params.icon);
+    auto window = std::make_unique<Win32FormWindow>(params, client, m_application->handle());
+    m_application->add_form(window->handle());
+    return window;
+}
+
+// With another program in front the thread has no active window; a box
+// without an owner would then get a taskbar button of its own and might open
+// behind that program, leaving the form disabled and no box in sight.
+HWND Win32Backend::error_box_owner() const
+{
+    if (HWND active = ::GetActiveWindow())
+        return active;
+    if (!m_application)
+        return nullptr;
+    if (HWND form = m_application->main_form())
+        return form;
+    return m_application->handle();
 }
 
 // Once the box is gone the system activates its owner again. What a message
 // dispatched meanwhile raised comes out after that.
 void Win32Backend::show_error_box(const std::string& title, const std::string& text)
 {
-    const HWND owner = ::GetActiveWindow();
+    const HWND owner = error_box_owner();
     {
         const OtherWindowsDisabled disabled(owner);
         ::MessageBoxW(owner, Core::ToUtf16(text).c_str(), Core::ToUtf16(title).c_str(), MB_OK | MB_ICONSTOP);

@@ -1,15 +1,38 @@
 #include "platform/screen/Win32Button.h"
 
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
 
 #include <system_error>
 
 namespace Screen {
 
-Win32Button::Win32Button(HWND parent, const Bounds& bounds, const std::string& caption, Kind kind,
-                         ButtonClient& client)
+namespace {
+
+bool FaceInstalled(const std::wstring& face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    if (face.empty() || face.size() >= LF_FACESIZE)
+        return false;
+    face.copy(wanted.lfFaceName, face.size());
+    bool found = false;
+    const auto note = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+    };
+    HDC screen = ::GetDC(nullptr);
+    ::EnumFontFamiliesExW(screen, &wanted, note, reinterpret_cast<LPARAM>(&found), 0);
+    ::ReleaseDC(nullptr, screen);
+    return found;
+}
+
+}
+
+Win32Button::Win32Button(HWND parent, const Bounds& bounds, const std::string& caption, const FontParams& font,
+                         Kind kind, ButtonClient& client)
     : m_client(client)
+    , m_font(MakeFont(font))
     , m_button(::CreateWindowExW(0, L"BUTTON", Core::ToUtf16(caption).c_str(),
                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                                      (kind == Kind::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
@@ -19,7 +42,19 @@ Win32Button::Win32Button(HWND parent, const Bounds& bounds, const std::string& c
     if (!m_button)
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx BUTTON");
     ::SetWindowLongPtrW(m_button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SendMessageW(m_button, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    HGDIOBJ shown = m_font ? m_font.get() : ::GetStockObject(DEFAULT_GUI_FONT);
+    ::SendMessageW(m_button, WM_SETFONT, reinterpret_cast<WPARAM>(shown), FALSE);
+}
+
+// The height as stored: the screen is taken as 96 dpi, as the form's layout is.
+Win32Button::Font Win32Button::MakeFont(const FontParams& font)
+{
+    const std::wstring face = Core::ToUtf16(font.name);
+    if (!FaceInstalled(face))
+        return nullptr;
+    return Font(::CreateFontW(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                              face.c_str()));
 }
 
 Win32Button::~Win32Button()

@@ -2,7 +2,9 @@
 
 #include "platform/screen/Backend.h"
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <windows.h>
 
 namespace Screen {
@@ -10,11 +12,14 @@ namespace Screen {
 // The system's push button on a form's window. Space presses it while it has
 // the focus, and so does Enter (through the loop's dialog handling, the
 // button being the window's default one); the window passes the press on.
+// Its caption is in the stored face and height, or in the system's GUI font
+// where the machine has no face of that name.
 class Win32Button final : public ButtonPeer {
 public:
     enum class Kind { Default, Plain };
 
-    Win32Button(HWND parent, const Bounds& bounds, const std::string& caption, Kind kind, ButtonClient& client);
+    Win32Button(HWND parent, const Bounds& bounds, const std::string& caption, const FontParams& font, Kind kind,
+                ButtonClient& client);
     ~Win32Button() override;
     Win32Button(const Win32Button&) = delete;
     Win32Button& operator=(const Win32Button&) = delete;
@@ -25,7 +30,16 @@ public:
     void press();
 
 private:
+    struct FontDeleter {
+        void operator()(HFONT font) const { ::DeleteObject(font); }
+    };
+    using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+    static Font MakeFont(const FontParams& font);
+
     ButtonClient& m_client;
+    // Null while the button uses the system's GUI font.
+    Font m_font;
     HWND m_button;
 };
 

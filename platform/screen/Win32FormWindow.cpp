@@ -1,7 +1,7 @@
 #include "platform/screen/Win32FormWindow.h"
 
 #include "platform/core/ScopeGuard.h"
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Win32Button.h"
 
@@ -11,8 +11,9 @@ namespace Screen {
 
 namespace {
 
-// Not resizable, as the form's layout is fixed.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Sizeable, with a maximise box: the controls keep their places and the rest
+// of the client area shows the form's colour.
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 // A TColor is 0x00BBGGRR; the system's 32-bit pixel is 0x00RRGGBB.
 constexpr std::uint32_t ToSystemPixel(Graphics::TColor color)
@@ -36,21 +37,20 @@ RECT OuterRect(const Bounds& client)
 
 }
 
-Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client)
+Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner)
     : m_client(client)
-    , m_background(::CreateSolidBrush(ToColorRef(params.color)))
+    , m_color(params.color)
+    , m_background(::CreateSolidBrush(ToColorRef(m_color)))
 {
     const RECT outer = OuterRect(params.client);
     // The window procedure takes m_window from the first message.
     ::CreateWindowExW(0, window_class(), Core::ToUtf16(params.caption).c_str(), kStyle, outer.left, outer.top,
-                      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                      outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
                       ::GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx");
-    if (params.icon && (m_icon = make_icon(*params.icon))) {
-        ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.get()));
-        ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.get()));
-    }
+    if (params.icon && (m_icon = MakeWin32Icon(*params.icon)))
+        SetWin32Icon(m_window, m_icon.get());
 }
 
 Win32FormWindow::~Win32FormWindow()
@@ -74,32 +74,11 @@ const wchar_t* Win32FormWindow::window_class()
     return MAKEINTATOM(atom);
 }
 
-// Wholly opaque: the mask is all zeros.
-Win32FormWindow::Icon Win32FormWindow::make_icon(const Graphics::TBitmap& bitmap)
-{
-    if (bitmap.Empty())
-        return nullptr;
-    std::vector<std::uint32_t> pixels;
-    pixels.reserve(std::size_t(bitmap.Width()) * std::size_t(bitmap.Height()));
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (Graphics::TColor pixel : bitmap.ScanLine(y))
-            pixels.push_back(0xFF000000 | ToSystemPixel(pixel));
-    const std::vector<std::uint8_t> mask(std::size_t((bitmap.Width() + 15) / 16 * 2) * std::size_t(bitmap.Height()));
-    HBITMAP color = ::CreateBitmap(bitmap.Width(), bitmap.Height(), 1, 32, pixels.data());
-    HBITMAP transparency = ::CreateBitmap(bitmap.Width(), bitmap.Height(), 1, 1, mask.data());
-    const Core::ScopeGuard release([&] {
-        ::DeleteObject(color);
-        ::DeleteObject(transparency);
-    });
-    ICONINFO info{TRUE, 0, 0, transparency, color};
-    return Icon(color && transparency ? ::CreateIconIndirect(&info) : nullptr);
-}
-
 std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, const std::string& caption,
-                                                        ButtonClient& client)
+                                                        const FontParams& font, ButtonClient& client)
 {
     const auto kind = m_focus ? Win32Button::Kind::Plain : Win32Button::Kind::Default;
-    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, kind, client);
+    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, font, kind, client);
     if (!m_focus)
         m_focus = button->handle();
     return button;
@@ -161,6 +140,11 @@ LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             if (Win32Button* button = Win32Button::FromHandle(reinterpret_cast<HWND>(lParam)))
                 button->press();
         return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            if (HWND owner = ::GetWindow(m_window, GW_OWNER))
+                return ::SendMessageW(owner, WM_SYSCOMMAND, wParam, lParam);
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             remember_focus();
@@ -171,8 +155,21 @@ LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_CTLCOLORBTN:
         return reinterpret_cast<LRESULT>(m_background.get());
+    case WM_SYSCOLORCHANGE:
+        system_colors_changed();
+        return 0;
     }
     return ::DefWindowProcW(m_window, msg, wParam, lParam);
+}
+
+// The form's colour may be a system colour; the buttons, being the system's
+// own controls, learn of the change only from their window.
+void Win32FormWindow::system_colors_changed()
+{
+    m_background.reset(::CreateSolidBrush(ToColorRef(m_color)));
+    for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+    ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
 // The control the user left the focus on gets it back when the window is

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/screen/Backend.h"
+#include "platform/screen/Win32Icon.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,11 @@ namespace Screen {
 // client area, kept between paints; on WM_PAINT the part to repaint is painted
 // there and copied to the screen in one step, the buttons (child windows of
 // the system) left as they are. Closing it is only asked of the client.
+// Owned by the application's window, it has no taskbar button of its own and
+// leaves minimising to that window.
 class Win32FormWindow final : public WindowPeer {
 public:
-    Win32FormWindow(const WindowParams& params, WindowClient& client);
+    Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner);
     ~Win32FormWindow() override;
     Win32FormWindow(const Win32FormWindow&) = delete;
     Win32FormWindow& operator=(const Win32FormWindow&) = delete;
@@ -26,33 +29,33 @@ public:
     // The first button added is the window's default button and has the
     // focus whenever the window is activated, until the user moves it.
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,
-                                           ButtonClient& client) override;
+                                           const FontParams& font, ButtonClient& client) override;
     void show() override;
     void hide() override;
     void invalidate() override;
     void invalidate(const Bounds& area) override;
     void update() override;
 
+    HWND handle() const { return m_window; }
+
 private:
-    struct IconDeleter {
-        void operator()(HICON icon) const { ::DestroyIcon(icon); }
-    };
     struct BrushDeleter {
         void operator()(HBRUSH brush) const { ::DeleteObject(brush); }
     };
-    using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
     using Brush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, BrushDeleter>;
 
     static const wchar_t* window_class();
-    static Icon make_icon(const Graphics::TBitmap& bitmap);
     static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint();
     void remember_focus();
+    void system_colors_changed();
 
     WindowClient& m_client;
+    // May name a system colour, which the user may change meanwhile.
+    Graphics::TColor m_color;
     HWND m_window = nullptr;
-    Icon m_icon;
+    Win32Icon m_icon;
     // Behind the buttons' edges, as behind everything else.
     Brush m_background;
     HWND m_focus = nullptr;

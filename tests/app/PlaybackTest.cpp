@@ -12,7 +12,7 @@ using namespace Graphics;
 
 namespace {
 
-constexpr TColor Face = ColorToRGB(clBtnFace);
+const TColor Face = ColorToRGB(clBtnFace);
 
 // A 128 x 80 frame in one colour with a fuchsia square at (x, x): frame n puts
 // its square somewhere else, so each frame's see-through part differs.

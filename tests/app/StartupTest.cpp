@@ -58,6 +58,11 @@ TEST_F(Startup, TheWindowShowsTheBackgroundAndTwoBlackFrameViews)
         (std::vector<int> { 255, 114, 423, 293 }));
     EXPECT_NE(params.icon, nullptr);
     EXPECT_TRUE(Form1->DoubleBuffered());
+    // The button's own stored font reaches the window system.
+    const Screen::FontParams* font = Window().button_font("Button1");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name, "MS Sans Serif");
+    EXPECT_EQ(font->height, -11);
 
     for (auto* image : { Form1->Image1, Form1->Image3 }) {
         const TBitmap& bitmap = *image->Picture()->Bitmap();

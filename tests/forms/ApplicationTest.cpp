@@ -37,6 +37,8 @@ constexpr std::string_view TestFormText = R"(
         ClientWidth: 60
         ClientHeight: 40
         Caption: "Test"
+        Font.Name: "Arial"
+        Font.Height: -13
         OnCreate: FormCreate
         Picture: TImage { Left: 1 Top: 2 Width: 3 Height: 4 }
         Push: TButton { Caption: "Push" OnClick: PushClick }
@@ -284,6 +286,17 @@ TEST_F(ApplicationTest, AClickThatRaisesIsReportedAndALaterClickRunsAgain)
     EXPECT_EQ(std::count(Events.begin(), Events.end(), "click"), 2);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "no.");
+}
+
+// A button that stores no font of its own (ParentFont, by default) shows the form's.
+TEST_F(ApplicationTest, AButtonWithoutAFontOfItsOwnGetsTheFormsFont)
+{
+    TTestForm* form = nullptr;
+    app->CreateForm(form);
+    const Screen::FontParams* font = headless->windows()[0]->button_font("Push");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->name, "Arial");
+    EXPECT_EQ(font->height, -13);
 }
 
 TEST_F(ApplicationTest, ClosingTheMainFormEndsRun)

@@ -24,8 +24,8 @@ protected:
         params.title = "buttons";
         params.color = Graphics::clBtnFace;
         window = backend->create_window(params, client);
-        first_button = window->add_button(kFirst, "First", first);
-        second_button = window->add_button(kSecond, "Second", second);
+        first_button = window->add_button(kFirst, "First", kButtonFont, first);
+        second_button = window->add_button(kSecond, "Second", kButtonFont, second);
         id = show(*window, "Buttons");
         ASSERT_NE(id, 0u);
         window_manager->activate(id);

@@ -223,7 +223,7 @@ TEST_F(FltkErrorBoxTest, BlocksTheActiveWindowAndGivesItsFocusBack)
     params.caption = "Owner";
     params.color = Graphics::clBtnFace;
     auto window = backend->create_window(params, client);
-    auto button = window->add_button({10, 10, 90, 24}, "Play", button_client);
+    auto button = window->add_button({10, 10, 90, 24}, "Play", kButtonFont, button_client);
     const WindowId owner = show(*window, "Owner");
     ASSERT_NE(owner, 0u);
     window_manager->activate(owner);
@@ -256,8 +256,8 @@ TEST_F(FltkErrorBoxTest, GivesTheFocusBackToTheButtonThatHadIt)
     params.caption = "Owner";
     params.color = Graphics::clBtnFace;
     auto window = backend->create_window(params, client);
-    auto first_button = window->add_button({10, 10, 90, 24}, "First", first);
-    auto second_button = window->add_button({110, 10, 90, 24}, "Second", second);
+    auto first_button = window->add_button({10, 10, 90, 24}, "First", kButtonFont, first);
+    auto second_button = window->add_button({110, 10, 90, 24}, "Second", kButtonFont, second);
     const WindowId owner = show(*window, "Owner");
     ASSERT_NE(owner, 0u);
     window_manager->activate(owner);

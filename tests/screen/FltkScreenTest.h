@@ -14,6 +14,9 @@
 
 namespace ScreenTest {
 
+// The font a form description gives its buttons.
+inline const Screen::FontParams kButtonFont{"MS Sans Serif", -11};
+
 // The bound of every wait for the screen: generous, for a loaded machine.
 inline constexpr std::chrono::seconds kWatchdog{30};
 

@@ -180,7 +180,7 @@ TEST_F(FltkWindowTest, EscapeDoesNotCloseTheMainWindow)
     PatternClient client;
     PressCounter button_client;
     auto window = backend->create_window(Params({100, 100, 200, 100}, "Escapable"), client);
-    auto button = window->add_button({10, 10, 80, 24}, "Play", button_client);
+    auto button = window->add_button({10, 10, 80, 24}, "Play", kButtonFont, button_client);
     const WindowId id = show(*window, "Escapable");
     ASSERT_NE(id, 0u);
     window_manager->activate(id);
@@ -198,7 +198,7 @@ TEST_F(FltkWindowTest, WindowMayGoBeforeItsButtons)
     PatternClient client;
     PressCounter button_client;
     auto window = backend->create_window(Params({100, 100, 200, 100}, "Short lived"), client);
-    auto button = window->add_button({10, 10, 80, 24}, "Play", button_client);
+    auto button = window->add_button({10, 10, 80, 24}, "Play", kButtonFont, button_client);
     ASSERT_NE(show(*window, "Short lived"), 0u);
     window.reset();
     button.reset();
@@ -237,7 +237,7 @@ TEST_P(FltkWindowDestroyTest, FromInsideItsCallbacks)
     const Screen::Bounds bounds{100, 100, 200, 100};
     DestroyingClient client;
     client.window = backend->create_window(Params(bounds, "Self destroying"), client);
-    client.button = client.window->add_button({10, 10, 80, 24}, "Close", client);
+    client.button = client.window->add_button({10, 10, 80, 24}, "Close", kButtonFont, client);
     const WindowId id = show(*client.window, "Self destroying");
     ASSERT_NE(id, 0u);
 

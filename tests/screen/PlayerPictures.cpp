@@ -31,22 +31,22 @@ bool InSquare(int number, int x, int y)
 
 // What a view shows of frame n: the form wherever the frame is fuchsia. Frame
 // 0 is the black the views start with.
-Rgb OnScreen(int number, int x, int y)
+Rgb OnScreen(int number, int x, int y, Rgb form)
 {
     if (number == 0)
         return kBlack;
-    return InSquare(number, x, y) ? kFormColour : FrameColour(number);
+    return InSquare(number, x, y) ? form : FrameColour(number);
 }
 
 // The first pixel of the view that is not frame n; empty when it shows it.
-std::string ViewMismatch(const RgbImage& client, const std::string& name, const Area& view, int number,
+std::string ViewMismatch(const RgbImage& client, const std::string& name, const Area& view, int number, Rgb form,
                          const ScreenScale& scale)
 {
     const Area shown = scale.area(view);
     for (int y = shown.top; y < shown.top + shown.height; ++y) {
         for (int x = shown.left; x < shown.left + shown.width; ++x) {
             const Rgb seen = client.at(x, y);
-            const Rgb wanted = OnScreen(number, scale.form_pixel(x) - view.left, scale.form_pixel(y) - view.top);
+            const Rgb wanted = OnScreen(number, scale.form_pixel(x) - view.left, scale.form_pixel(y) - view.top, form);
             if (seen != wanted)
                 return Describe(name, x - shown.left, y - shown.top, seen, ::testing::PrintToString(wanted));
         }
@@ -85,22 +85,22 @@ std::vector<std::uint8_t> FrameFile(int number)
     return Tools::EncodeBmp24(kImage1.width, kImage1.height, pixels);
 }
 
-std::string FrameMismatch(const RgbImage& client, int number, const ScreenScale& scale)
+std::string FrameMismatch(const RgbImage& client, int number, Rgb form, const ScreenScale& scale)
 {
-    const std::string image1 = ViewMismatch(client, "Image1", kImage1, number, scale);
-    return image1.empty() ? ViewMismatch(client, "Image3", kImage3, number, scale) : image1;
+    const std::string image1 = ViewMismatch(client, "Image1", kImage1, number, form, scale);
+    return image1.empty() ? ViewMismatch(client, "Image3", kImage3, number, form, scale) : image1;
 }
 
 int ShownFrame(const RgbImage& client, const ScreenScale& scale)
 {
     for (int number = 0; number <= kFrameCount; ++number) {
-        if (FrameMismatch(client, number, scale).empty())
+        if (FrameMismatch(client, number, kFormColour, scale).empty())
             return number;
     }
     return -1;
 }
 
-std::string StartMismatch(const RgbImage& client, const ScreenScale& scale)
+std::string StartMismatch(const RgbImage& client, Rgb form, const ScreenScale& scale)
 {
     const Area image1 = scale.area(kImage1);
     const Area image2 = scale.area(kImage2);
@@ -119,8 +119,8 @@ std::string StartMismatch(const RgbImage& client, const ScreenScale& scale)
                 black += seen == kBlack ? 1 : 0;
                 if (seen != kYellow && seen != kBlack)
                     return Describe("Image2 at", x, y, seen, "black or yellow");
-            } else if (!button.contains(x, y) && seen != kFormColour) {
-                return Describe("the form at", x, y, seen, "the form colour");
+            } else if (!button.contains(x, y) && seen != form) {
+                return Describe("the form at", x, y, seen, ::testing::PrintToString(form));
             }
         }
     }

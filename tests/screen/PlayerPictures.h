@@ -10,6 +10,7 @@
 // before the first press, and the test frames in both views.
 namespace ScreenTest {
 
+// The form's colour, the system's button face in the classic scheme.
 constexpr Rgb kFormColour{240, 240, 240};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kYellow{255, 255, 0};
@@ -52,12 +53,12 @@ std::vector<std::uint8_t> FrameFile(int number);
 // The first pixel of either view that is not frame n (0: the black the views
 // start with); empty when both show it, the form wherever it is fuchsia, each
 // frame pixel over its whole block.
-std::string FrameMismatch(const RgbImage& client, int number, const ScreenScale& scale = {});
+std::string FrameMismatch(const RgbImage& client, int number, Rgb form = kFormColour, const ScreenScale& scale = {});
 // The frame both views show, 0 while they are black, -1 for anything else.
 int ShownFrame(const RgbImage& client, const ScreenScale& scale = {});
 // The picture before the first press: black views, the background in yellow
 // on black, the button and the form colour everywhere else.
-std::string StartMismatch(const RgbImage& client, const ScreenScale& scale = {});
+std::string StartMismatch(const RgbImage& client, Rgb form = kFormColour, const ScreenScale& scale = {});
 // The button's border reaches every edge of its place: with the form colour
 // all around it, that pins the button down.
 std::string ButtonMismatch(const RgbImage& client, const ScreenScale& scale = {});

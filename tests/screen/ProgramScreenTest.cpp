@@ -51,14 +51,31 @@ TEST_F(ProgramScreenTest, StartsWithTheStoredFormAtItsPlace)
     EXPECT_EQ(Xdo::WindowName(window), "Form1");
 }
 
-// What a window manager shows for the program names it by its title. (Under
-// Wine the hints are Wine's own, made from the executable's name.)
+// What a window manager shows for the program names it by its title.
 TEST_F(ProgramScreenTest, TheHintsForTheWindowManagerCarryTheTitle)
 {
+    if (kUnderWine)
+        GTEST_SKIP() << "under Wine the hints are Wine's own, made from the executable's name";
     const WindowId window = start(kProgramName);
     ASSERT_NE(window, 0u);
     EXPECT_THAT(window_manager->window_class(window), ElementsAre(kTitle, kTitle));
     EXPECT_EQ(window_manager->icon_name(window), kTitle);
+}
+
+// The form is sizeable: grown, it keeps its controls where they are and shows
+// its colour in the new area.
+TEST_F(ProgramScreenTest, GrownItKeepsTheControlsInPlaceAndShowsTheFormColourInTheNewArea)
+{
+    const WindowId window = start_shown();
+    ASSERT_NE(window, 0u);
+    const int width = kClientArea.width + 97;
+    const int height = kClientArea.height + 61;
+    Xdo::Resize(window, width, height);
+    wait_for_client("the grown form", [&](const RgbImage& client) -> std::string {
+        if (client.width != width || client.height != height)
+            return "a client area of " + std::to_string(client.width) + " x " + std::to_string(client.height);
+        return StartMismatch(client);
+    });
 }
 
 // The button has the focus from the start: Enter alone starts playback.
@@ -117,6 +134,8 @@ TEST_F(ProgramScreenTest, ReportsABadFrameOnceAndTriesItAgain)
 // a face without them draws.
 TEST_F(ProgramScreenTest, DrawsTheFrameFoldersHangulNameInTheErrorBox)
 {
+    if (kUnderWine)
+        GTEST_SKIP() << "the box is the system's under Wine, drawn in Wine's face, not the one this compares with";
     constexpr int kBoxTextSize = 12; // the pixel size of the box's text
     const TextStamp folder_name(std::string(EffectFolder), kBoxTextSize);
     write_frame_file(1, FrameFile(1));

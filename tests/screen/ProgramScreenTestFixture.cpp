@@ -135,7 +135,7 @@ WindowId ProgramScreenTestFixture::start_shown(const std::vector<int>& frames)
     const WindowId window = start(kProgramName);
     if (window != 0)
         wait_for_client("the picture before the first press",
-                        [this](const RgbImage& client) { return StartMismatch(client, scale); });
+                        [this](const RgbImage& client) { return StartMismatch(client, kFormColour, scale); });
     return window;
 }
 

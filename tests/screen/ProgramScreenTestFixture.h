@@ -34,6 +34,10 @@ inline const std::string kProgramName = "FramePlayer.test";
 inline const std::string kTitle = "Frameplayer";
 inline const std::string kTitlePattern = "^" + kTitle + "$";
 
+// The Windows program, run under Wine: its window-manager hints and its error
+// box are Wine's own, not ours.
+inline const bool kUnderWine = std::string(FRAMEPLAYER_LAUNCHER) == "wine";
+
 // The built program (FRAMEPLAYER_PATH, run through FRAMEPLAYER_LAUNCHER
 // unless that is empty), copied into a temporary folder of the test's own so
 // that its frame folder beside it holds only the frames the test writes, and

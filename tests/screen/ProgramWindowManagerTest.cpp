@@ -109,6 +109,21 @@ TEST_F(ProgramWindowManagerTest, FramesTheWindowAtTheFormsPlaceWithItsCaptionAnd
     EXPECT_EQ(ButtonMismatch(grab_client()), "");
 }
 
+// Maximised, the form fills the screen but for the frame; its controls stay
+// where they are and the rest shows its colour.
+TEST_F(ProgramWindowManagerTest, MaximisedItKeepsTheControlsInPlace)
+{
+    const WindowId window = start_shown();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(wait_until("the window framed", [&] { return outer_place(window).has_value(); }));
+    view.request_maximise(window);
+    wait_for_client("the maximised form", [&](const RgbImage& client) -> std::string {
+        if (client.width < XvfbSession::kScreenWidth * 9 / 10 || client.height < XvfbSession::kScreenHeight * 8 / 10)
+            return "a client area of " + std::to_string(client.width) + " x " + std::to_string(client.height);
+        return StartMismatch(client);
+    });
+}
+
 TEST_F(ProgramWindowManagerTest, HasTheFocusFromTheStartSoEnterPlays)
 {
     write_frame_file(1, FrameFile(1));

@@ -1,3 +1,4 @@
+#include "platform/core/ScopeGuard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/messaging/Window.h"
 #include "platform/screen/Win32Backend.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <windows.h>
 
@@ -83,6 +87,83 @@ TEST_F(Win32BackendTest, APartInvalidatedIsThePartRepainted)
     EXPECT_EQ(client.last_area, (Screen::Bounds{48, 152, 128, 80}));
 }
 
+// Sizeable, with a maximise box: the button stays at its place and the
+// client paints all of the larger area.
+TEST_F(Win32BackendTest, MaximisedTheWindowKeepsTheButtonInPlaceAndPaintsItAll)
+{
+    HWND form = show();
+    struct : Screen::ButtonClient {
+        void button_pressed() override {}
+    } presses;
+    const auto button_peer = window->add_button({288, 176, 75, 25}, "Button1", {"MS Sans Serif", -11}, presses);
+    HWND button = ::FindWindowExW(form, nullptr, L"BUTTON", nullptr);
+    ASSERT_NE(button, nullptr);
+    const LONG_PTR style = ::GetWindowLongPtrW(form, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME) << "no sizing border";
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX) << "no maximise box";
+    ::ShowWindow(form, SW_MAXIMIZE);
+    const auto painted_whole_and_larger = [&] {
+        RECT area{};
+        ::GetClientRect(form, &area);
+        return ::IsZoomed(form) && area.right > 423 + 200 &&
+               client.size == Screen::Bounds{0, 0, area.right, area.bottom} && client.last_area == client.size;
+    };
+    EXPECT_TRUE(Testing::PumpUntil(backend, painted_whole_and_larger, kWatchdog));
+    RECT place{};
+    ::GetWindowRect(button, &place);
+    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, 288);
+    EXPECT_EQ(place.top, 176);
+    EXPECT_EQ(place.right - place.left, 75);
+}
+
+LOGFONTW ButtonFont(HWND form, const std::wstring& caption)
+{
+    HWND button = ::FindWindowExW(form, nullptr, L"BUTTON", caption.c_str());
+    EXPECT_NE(button, nullptr);
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// The stored face and height; the system's GUI font only for a face the
+// machine does not have.
+TEST_F(Win32BackendTest, TheButtonShowsTheStoredFontOrWithoutThatFaceTheSystemsGuiFont)
+{
+    HWND form = show();
+    struct : Screen::ButtonClient {
+        void button_pressed() override {}
+    } presses;
+    const auto stored = window->add_button({10, 10, 75, 25}, "Stored", {"MS Sans Serif", -11}, presses);
+    const auto missing = window->add_button({10, 40, 75, 25}, "Missing", {"No Such Face Anywhere", -11}, presses);
+
+    const LOGFONTW font = ButtonFont(form, L"Stored");
+    EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -11);
+
+    LOGFONTW gui{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    const LOGFONTW fallback = ButtonFont(form, L"Missing");
+    EXPECT_STREQ(fallback.lfFaceName, gui.lfFaceName);
+    EXPECT_EQ(fallback.lfHeight, gui.lfHeight);
+}
+
+// The form's colour may be a system colour: when the user changes those, the
+// window is painted anew, in the new colour.
+TEST_F(Win32BackendTest, AChangeOfTheSystemsColoursRepaintsTheWholeWindow)
+{
+    show();
+    const int element = COLOR_BTNFACE;
+    const COLORREF before = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF changed = RGB(200, 120, 40);
+    const Core::ScopeGuard restore([&] { ::SetSysColors(1, &element, &before); });
+    const int paints = client.paints;
+    ASSERT_TRUE(::SetSysColors(1, &element, &changed));
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return client.paints > paints && client.last_area == client.size; },
+                                   kWatchdog));
+    EXPECT_EQ(Graphics::ColorToRGB(Graphics::clBtnFace), Graphics::TColor(changed));
+}
+
 TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
 {
     HWND form = show();
@@ -91,22 +172,49 @@ TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)
     EXPECT_TRUE(::IsWindow(form));
 }
 
-// While the box is open its modal loop goes on dispatching posted messages;
-// one of them looks at the windows and then closes the box.
-TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActiveAfterwards)
+// The box as the user meets it: while it is open its modal loop goes on
+// dispatching posted messages; one of them notes its owner and whether the
+// form is enabled, then closes the box.
+struct BoxSeen {
+    HWND owner = nullptr;
+    bool form_enabled = true;
+    std::wstring text;
+    bool stop_icon = false;
+};
+
+// The box's parts, found by what they are rather than by the system's
+// numbering of them: the static control that shows text, and the one that
+// shows an icon.
+BOOL CALLBACK ReadBoxPart(HWND part, LPARAM seen)
+{
+    wchar_t kind[16] = {};
+    ::GetClassNameW(part, kind, 16);
+    if (::lstrcmpiW(kind, L"Static") != 0)
+        return TRUE;
+    auto& box = *reinterpret_cast<BoxSeen*>(seen);
+    if ((::GetWindowLongPtrW(part, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        const auto icon = reinterpret_cast<HICON>(::SendMessageW(part, STM_GETICON, 0, 0));
+        box.stop_icon = icon && icon == ::LoadIconW(nullptr, IDI_HAND);
+    } else {
+        std::wstring text(std::size_t(::GetWindowTextLengthW(part)) + 1, L'\0');
+        text.resize(std::size_t(::GetWindowTextW(part, text.data(), int(text.size()))));
+        if (!text.empty())
+            box.text = text;
+    }
+    return TRUE;
+}
+
+BoxSeen ShowAndCloseErrorBox(Screen::Win32Backend& backend, HWND form)
 {
     Testing::HangWatchdog watchdog("an error box that should have closed", 60s);
-    HWND form = show();
-    ::SetActiveWindow(form);
-    ASSERT_EQ(::GetActiveWindow(), form);
-    bool owner_disabled = false;
-    HWND owner = nullptr;
+    BoxSeen seen;
     const Messaging::HWND looker = Messaging::AllocateHWnd([&](Messaging::TMessage&) {
         HWND box = ::FindWindowW(L"#32770", L"Frameplayer");
         if (!box)
             return;
-        owner = ::GetWindow(box, GW_OWNER);
-        owner_disabled = !::IsWindowEnabled(form);
+        seen.owner = ::GetWindow(box, GW_OWNER);
+        seen.form_enabled = ::IsWindowEnabled(form);
+        ::EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&seen));
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
     std::atomic<bool> closed = false;
@@ -120,10 +228,130 @@ TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActive
     closed = true;
     poster.join();
     Messaging::DeallocateHWnd(looker);
-    EXPECT_EQ(owner, form);
-    EXPECT_TRUE(owner_disabled);
+    return seen;
+}
+
+TEST_F(Win32BackendTest, TheErrorBoxDisablesItsOwnerWhileOpenAndTheOwnerIsActiveAfterwards)
+{
+    HWND form = show();
+    ::SetActiveWindow(form);
+    ASSERT_EQ(::GetActiveWindow(), form);
+    const BoxSeen seen = ShowAndCloseErrorBox(backend, form);
+    EXPECT_EQ(seen.owner, form);
+    EXPECT_FALSE(seen.form_enabled);
+    EXPECT_EQ(seen.text, L"Cannot open file C:\\효과2\\001.bmp.");
+    EXPECT_TRUE(seen.stop_icon);
     EXPECT_TRUE(::IsWindowEnabled(form));
     EXPECT_EQ(::GetActiveWindow(), form);
+}
+
+// Another program's window in front, on a thread of its own, as an image
+// editor holding a frame open would be.
+class OtherProgramInFront {
+public:
+    OtherProgramInFront()
+        : m_thread([this] { run(); })
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_window != nullptr; });
+    }
+    ~OtherProgramInFront()
+    {
+        ::PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+    OtherProgramInFront(const OtherProgramInFront&) = delete;
+    OtherProgramInFront& operator=(const OtherProgramInFront&) = delete;
+
+private:
+    void run()
+    {
+        HWND window = ::CreateWindowExW(0, L"STATIC", L"Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 300, 200,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ::SetForegroundWindow(window);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_thread_id = ::GetCurrentThreadId();
+            m_window = window;
+        }
+        m_ready.notify_one();
+        MSG msg;
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+            ::DispatchMessageW(&msg);
+        ::DestroyWindow(window);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    HWND m_window = nullptr;
+    DWORD m_thread_id = 0;
+    std::thread m_thread;
+};
+
+// With the player in the background its thread has no active window; the
+// box is the form's all the same, and the form is back in front after it.
+TEST_F(Win32BackendTest, WithAnotherProgramInFrontTheErrorBoxIsTheFormsAndTheFormIsActiveAfterwards)
+{
+    HWND form = show();
+    const OtherProgramInFront editor;
+    ASSERT_TRUE(Testing::PumpUntil(backend, [] { return ::GetActiveWindow() == nullptr; }, kWatchdog));
+    const BoxSeen seen = ShowAndCloseErrorBox(backend, form);
+    EXPECT_EQ(seen.owner, form);
+    EXPECT_FALSE(seen.form_enabled);
+    EXPECT_TRUE(::IsWindowEnabled(form));
+    EXPECT_EQ(::GetActiveWindow(), form);
+}
+
+// The program's one taskbar button is the application's window: it owns the
+// form, which thus has none of its own.
+TEST_F(Win32BackendTest, TheFormIsOwnedByAVisibleApplicationWindowOfNoSizeWithTheTitleAndTheIcon)
+{
+    HWND form = show();
+    HWND application = ::GetWindow(form, GW_OWNER);
+    ASSERT_NE(application, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(application));
+    RECT rect{};
+    ::GetWindowRect(application, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0);
+    EXPECT_EQ(rect.bottom - rect.top, 0);
+    wchar_t text[64] = {};
+    ::GetWindowTextW(application, text, 64);
+    EXPECT_STREQ(text, L"Frameplayer");
+    EXPECT_NE(::SendMessageW(application, WM_GETICON, ICON_BIG, 0), 0);
+    // Unowned and no tool window: the taskbar shows it.
+    EXPECT_EQ(::GetWindow(application, GW_OWNER), nullptr);
+    EXPECT_FALSE(::GetWindowLongPtrW(application, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(::GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    wchar_t form_class[64] = {};
+    wchar_t application_class[64] = {};
+    ::GetClassNameW(form, form_class, 64);
+    ::GetClassNameW(application, application_class, 64);
+    EXPECT_STRNE(form_class, application_class);
+}
+
+TEST_F(Win32BackendTest, MinimisingTheFormMinimisesTheApplicationAndRestoringThatBringsTheFormBack)
+{
+    HWND form = show();
+    HWND application = ::GetWindow(form, GW_OWNER);
+    ::SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return ::IsIconic(application) && !::IsWindowVisible(form); },
+                                   kWatchdog));
+    EXPECT_FALSE(::IsIconic(form));
+
+    ::SendMessageW(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(Testing::PumpUntil(
+        backend, [&] { return !::IsIconic(application) && ::IsWindowVisible(form) && ::GetActiveWindow() == form; },
+        kWatchdog));
+}
+
+// What the taskbar's Close sends.
+TEST_F(Win32BackendTest, ClosingTheApplicationWindowClosesTheForm)
+{
+    HWND form = show();
+    HWND application = ::GetWindow(form, GW_OWNER);
+    ::PostMessageW(application, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return client.closes == 1; }, kWatchdog));
+    EXPECT_TRUE(::IsWindow(application));
 }
 
 }

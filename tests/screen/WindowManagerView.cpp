@@ -90,4 +90,20 @@ std::vector<WindowId> WindowManagerView::stacking() const
     return XProperties::Items(m_display.get(), Root(m_display.get()), "_NET_CLIENT_LIST_STACKING");
 }
 
+void WindowManagerView::request_maximise(WindowId window) const
+{
+    Display* display = m_display.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2; // from a pager or taskbar
+    XSendEvent(display, Root(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+}
+
 }

@@ -35,6 +35,8 @@ public:
     std::string visible_icon_name(WindowId window) const;
     // The windows it manages, bottom first.
     std::vector<WindowId> stacking() const;
+    // Asks it to maximise the window, as a taskbar's window menu does.
+    void request_maximise(WindowId window) const;
 
 private:
     XDisplay m_display;

@@ -58,6 +58,11 @@ void Click(int x, int y)
     Run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+void Resize(WindowId window, int width, int height)
+{
+    Run({"windowsize", std::to_string(window), std::to_string(width), std::to_string(height)});
+}
+
 void Key(const std::string& keysym)
 {
     Run({"key", keysym});

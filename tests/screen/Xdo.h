@@ -17,6 +17,8 @@ std::vector<WindowId> SearchClassName(const std::string& pattern);
 std::string WindowName(WindowId window);
 
 void Click(int x, int y);
+// Resizes the window as a user dragging its corner would have it resized.
+void Resize(WindowId window, int width, int height);
 // A key by its X keysym name: "Return", "space", "Escape", "KP_Enter".
 void Key(const std::string& keysym);
 void KeyDown(const std::string& keysym);

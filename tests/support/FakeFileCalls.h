@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/PosixFileCalls.h"
+#include "platform/core/LinuxFileCalls.h"
 
 #include <functional>
 #include <optional>
@@ -13,7 +13,7 @@ namespace Testing {
 // what a network file system's client or another process's lease would say,
 // on a real file in a local folder. Puts itself in place for its lifetime.
 // For one thread only.
-class FakeFileCalls final : public Core::PosixFileCalls {
+class FakeFileCalls final : public Core::LinuxFileCalls {
 public:
     FakeFileCalls();
     ~FakeFileCalls() override;
@@ -44,7 +44,7 @@ public:
     std::vector<std::string> calls;
 
 private:
-    Core::PosixFileCalls* m_previous;
+    Core::LinuxFileCalls* m_previous;
     bool m_forced_lease_held = false;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/core/Utf16.h"
+#include "platform/core/Win32Utf16.h"
 
 #include <climits>
 #include <stdexcept>

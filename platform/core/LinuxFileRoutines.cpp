@@ -1,6 +1,6 @@
 #include "platform/core/FileRoutines.h"
 
-#include "platform/core/PosixFileCalls.h"
+#include "platform/core/LinuxFileCalls.h"
 #include "platform/core/StreamErrors.h"
 
 #include <cerrno>
@@ -57,9 +57,13 @@ private:
 // another user, a file system without leases, a network file system's client
 // that the server has not let grant one) the file is read as it is, and the
 // read is guarded another way (see ReadFileBytes).
+// Contracts: no part of the program installs a SIGURG handler (the break's
+// signal must stay ignored), and a read ends well within the system's
+// lease-break time (/proc/sys/fs/lease-break-time, 45 s by default); past it
+// the system would let the writer in during the read.
 class ReadLease {
 public:
-    ReadLease(PosixFileCalls& calls, int fd)
+    ReadLease(LinuxFileCalls& calls, int fd)
         : m_calls(calls)
         , m_fd(fd)
     {
@@ -89,7 +93,7 @@ public:
     bool writer_present() const { return m_writer_present; }
 
 private:
-    PosixFileCalls& m_calls;
+    LinuxFileCalls& m_calls;
     int m_fd;
     bool m_held = false;
     bool m_writer_present = false;
@@ -104,7 +108,7 @@ constexpr auto kLeaseBreakPoll = std::chrono::milliseconds(2);
 // that process to give it up: one that does so at once is waited for, for a
 // small part of a tick (tried once more at least, however late this thread
 // runs); one that does not leaves the frame to the next tick.
-int OpenForReading(PosixFileCalls& calls, const std::string& fileName)
+int OpenForReading(LinuxFileCalls& calls, const std::string& fileName)
 {
     int fd = calls.open_for_reading(fileName.c_str());
     const auto giveUp = std::chrono::steady_clock::now() + kLeaseBreakWait;
@@ -118,7 +122,7 @@ int OpenForReading(PosixFileCalls& calls, const std::string& fileName)
 }
 
 // Reads to the end into `bytes`, `size` being what the file held when opened.
-void ReadToEnd(PosixFileCalls& calls, int fd, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& bytes)
+void ReadToEnd(LinuxFileCalls& calls, int fd, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
     // One byte to spare, so the read that finds the end needs no bigger buffer.
     bytes.resize(size + 1);
@@ -155,7 +159,7 @@ bool ChangedWhileRead(int fd, const struct stat& before, std::size_t bytesRead)
 
 void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
-    PosixFileCalls& calls = CurrentFileCalls();
+    LinuxFileCalls& calls = CurrentFileCalls();
     FileDescriptor file(OpenForReading(calls, fileName));
     struct stat before {};
     if (file.get() < 0 || ::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode))

@@ -1,4 +1,4 @@
-#include "platform/core/PosixFileCalls.h"
+#include "platform/core/LinuxFileCalls.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -10,7 +10,7 @@ namespace Core {
 
 namespace {
 
-class SystemCalls final : public PosixFileCalls {
+class SystemCalls final : public LinuxFileCalls {
 public:
     int open_for_reading(const char* path) override { return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
     int set_lease_signal(int fd, int signal) override { return ::fcntl(fd, F_SETSIG, signal); }
@@ -42,25 +42,25 @@ public:
     }
 };
 
-std::atomic<PosixFileCalls*> s_current_calls = nullptr;
+std::atomic<LinuxFileCalls*> s_current_calls = nullptr;
 
 }
 
-PosixFileCalls& SystemFileCalls()
+LinuxFileCalls& SystemFileCalls()
 {
     static SystemCalls calls;
     return calls;
 }
 
-PosixFileCalls& CurrentFileCalls()
+LinuxFileCalls& CurrentFileCalls()
 {
-    PosixFileCalls* calls = s_current_calls.load();
+    LinuxFileCalls* calls = s_current_calls.load();
     return calls ? *calls : SystemFileCalls();
 }
 
-PosixFileCalls* SetFileCalls(PosixFileCalls* calls)
+LinuxFileCalls* SetFileCalls(LinuxFileCalls* calls)
 {
-    PosixFileCalls* previous = s_current_calls.exchange(calls);
+    LinuxFileCalls* previous = s_current_calls.exchange(calls);
     return previous ? previous : &SystemFileCalls();
 }
 

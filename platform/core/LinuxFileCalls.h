@@ -10,9 +10,9 @@ namespace Core {
 // network file system's client refuses it, an open held up by another
 // process's lease). Each returns what its system call returns and sets errno
 // as it does.
-class PosixFileCalls {
+class LinuxFileCalls {
 public:
-    virtual ~PosixFileCalls() = default;
+    virtual ~LinuxFileCalls() = default;
 
     // open(2) for reading, non-blocking and close-on-exec.
     virtual int open_for_reading(const char* path) = 0;
@@ -25,11 +25,11 @@ public:
     virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
 };
 
-PosixFileCalls& SystemFileCalls();
+LinuxFileCalls& SystemFileCalls();
 // The system's own unless a test put others in place.
-PosixFileCalls& CurrentFileCalls();
+LinuxFileCalls& CurrentFileCalls();
 // Puts `calls` in place (nullptr: back to the system's own); returns the ones
 // that were in place.
-PosixFileCalls* SetFileCalls(PosixFileCalls* calls);
+LinuxFileCalls* SetFileCalls(LinuxFileCalls* calls);
 
 }

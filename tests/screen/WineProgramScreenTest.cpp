@@ -1,0 +1,92 @@
+#include "tests/screen/PlayerPictures.h"
+#include "tests/screen/ProgramScreenTestFixture.h"
+#include "tests/screen/RunProgram.h"
+#include "tests/screen/Xdo.h"
+#include "tests/screen/XvfbSession.h"
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+#include <string>
+
+// What the Windows program looks like to the window system under Wine, which
+// the toolkit's program has no counterpart of. (The test program's global X
+// server comes with ProgramScreenTest.cpp.)
+namespace ScreenTest {
+namespace {
+
+using ::testing::Contains;
+
+using WineProgramScreenTest = ProgramScreenTestFixture;
+
+// The button face of Wine's colour scheme, where Wine keeps it (the
+// registry's Control Panel\Colors), set to another colour for as long as this
+// lives, as a custom or High Contrast scheme would. A Wine session reads the
+// colours once, so each change ends the session (and any program in it).
+class SystemButtonFace {
+public:
+    explicit SystemButtonFace(Rgb face)
+    {
+        set(std::to_string(face.red) + " " + std::to_string(face.green) + " " + std::to_string(face.blue));
+    }
+    ~SystemButtonFace() { set(m_before); }
+    SystemButtonFace(const SystemButtonFace&) = delete;
+    SystemButtonFace& operator=(const SystemButtonFace&) = delete;
+
+private:
+    static constexpr const char* kKey = "HKCU\\Control Panel\\Colors";
+
+    // "    ButtonFace    REG_SZ    240 240 240"
+    static std::string Read()
+    {
+        const ProgramResult result = RunProgram({"wine", "reg", "query", kKey, "/v", "ButtonFace"});
+        const std::string type = "REG_SZ";
+        const auto at = result.output.find(type);
+        if (result.exit_code != 0 || at == std::string::npos)
+            throw std::runtime_error("Wine's registry has no ButtonFace");
+        const auto first = result.output.find_first_not_of(' ', at + type.size());
+        return result.output.substr(first, result.output.find_first_of("\r\n", first) - first);
+    }
+    static void set(const std::string& face)
+    {
+        const ProgramResult result =
+            RunProgram({"wine", "reg", "add", kKey, "/v", "ButtonFace", "/t", "REG_SZ", "/d", face, "/f"});
+        if (result.exit_code != 0)
+            throw std::runtime_error("cannot set Wine's ButtonFace");
+        // Ends with 1 when no session is running.
+        RunProgram({"wineserver", "-k"});
+    }
+
+    std::string m_before = Read();
+};
+
+// The form's colour is the system's button face: the background and the
+// see-through pixels of the views show the face the user's scheme has.
+TEST_F(WineProgramScreenTest, TheFormAndItsSeeThroughPixelsShowTheSystemsButtonFace)
+{
+    constexpr Rgb kFace{200, 120, 40};
+    const SystemButtonFace face(kFace);
+    write_frame_file(1, FrameFile(1));
+    const WindowId window = start(kProgramName);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(wait_for_client("the form in the system's face",
+                                [&](const RgbImage& client) { return StartMismatch(client, kFace); }));
+    click_button();
+    wait_for_client("frame 1 over the system's face",
+                    [&](const RgbImage& client) { return FrameMismatch(client, 1, kFace); });
+}
+
+// The application's window owns the form, so the form asks for no taskbar
+// entry of its own; the owner is the window titled with the application title.
+TEST_F(WineProgramScreenTest, TheFormIsTheApplicationWindowsAndHasNoTaskbarEntryOfItsOwn)
+{
+    const WindowId window = start(kProgramName);
+    ASSERT_NE(window, 0u);
+    EXPECT_THAT(window_manager->states(window), Contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    const WindowId owner = window_manager->transient_for(window);
+    ASSERT_NE(owner, 0u);
+    EXPECT_EQ(Xdo::WindowName(owner), kTitle);
+}
+
+}
+}
