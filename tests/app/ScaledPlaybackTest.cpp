@@ -8,7 +8,7 @@ using namespace Graphics;
 
 namespace {
 
-constexpr TColor Face = ColorToRGB(clBtnFace);
+const TColor Face = ColorToRGB(clBtnFace);
 constexpr TColor Colour = RGB(30, 140, 90);
 
 // A frame with one fuchsia pixel at (x, x) for each x of `keyed`.
