@@ -49,7 +49,7 @@ protected:
     // Wine's registry outlives the test program: the next one finds 96 again.
     void TearDown() override
     {
-        if (std::string(FRAMEPLAYER_LAUNCHER) != "")
+        if (kUnderWine)
             set_screen_dpi(96);
         ProgramScreenTestFixture::TearDown();
     }
@@ -99,6 +99,8 @@ TEST_P(ProgramScaleTest, PlaysFramesAsBlocksAndRestartsOnEnterAClickAndSpace)
 // with the frame's path, is as tall as Xft draws that text at that size.
 TEST_P(ProgramScaleTest, DrawsTheErrorBoxsTextAtTheScaledSize)
 {
+    if (kUnderWine)
+        GTEST_SKIP() << "the box is the system's under Wine, which scales it itself, in Wine's face";
     write_frame_file(1, FrameFile(1));
     const TextStamp message("Cannot open file " + frame_path(1).string() + ".", scale.edge(12));
     // A frame another program holds open for writing cannot be opened.
