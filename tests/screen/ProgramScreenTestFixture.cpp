@@ -207,6 +207,11 @@ void ProgramScreenTestFixture::set_screen_dpi(int dpi)
         result = RunProgram({launcher, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
                              "REG_DWORD", "/d", std::to_string(dpi), "/f"},
                             kWaitLimit);
+        // The next program starts a session of its own, on this test's
+        // screen: Wine's desktop keeps the size of the screen its session
+        // began on, which a test before may have had smaller. (Ends with 1
+        // when no session is running.)
+        RunProgram({"wineserver", "-k"});
     }
     ASSERT_EQ(result.exit_code, 0) << "cannot set the screen to " << dpi << " dpi: " << result.output;
     scale = {dpi};
