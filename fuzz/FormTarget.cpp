@@ -2,7 +2,7 @@
 
 #include "app/Unit1.h"
 #include "platform/core/StreamErrors.h"
-#include "platform/forms/FormDescription.h"
+#include "platform/forms/reader/FormDescription.h"
 #include "platform/mmsystem/TimerService.h"
 
 #include <string_view>

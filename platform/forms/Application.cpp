@@ -6,7 +6,7 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/core/TextCase.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/FormDescription.h"
+#include "platform/forms/reader/FormDescription.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/screen/HeadlessBackend.h"
 

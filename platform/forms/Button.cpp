@@ -2,8 +2,8 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/PropertyValue.h"
 #include "platform/forms/PublishedTable.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 namespace Forms {
 

@@ -1,6 +1,6 @@
 #include "platform/forms/Component.h"
 
-#include "platform/forms/PropertyValue.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/forms/Control.h"
 
 #include "platform/forms/Form.h"
-#include "platform/forms/PropertyValue.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 namespace Forms {
 

@@ -1,6 +1,6 @@
 #include "platform/forms/Font.h"
 
-#include "platform/forms/PropertyValue.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 #include "platform/core/StreamErrors.h"
 

@@ -4,8 +4,8 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/FormReader.h"
-#include "platform/forms/PropertyValue.h"
 #include "platform/forms/PublishedTable.h"
+#include "platform/forms/reader/PropertyValue.h"
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "platform/forms/Control.h"
 #include "platform/forms/Form.h"
-#include "platform/forms/FormDescription.h"
 #include "platform/forms/PublishedTable.h"
+#include "platform/forms/reader/FormDescription.h"
 
 #include "platform/core/StreamErrors.h"
 

@@ -1,7 +1,7 @@
 #include "platform/forms/Image.h"
 
 #include "platform/forms/Picture.h"
-#include "platform/forms/PropertyValue.h"
+#include "platform/forms/reader/PropertyValue.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/screen/Bounds.h"

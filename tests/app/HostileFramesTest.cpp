@@ -122,35 +122,6 @@ TEST_P(NotAFrameFile, IsPassedOverWithoutBlockingAndPlaybackWaitsForTheRealFrame
 INSTANTIATE_TEST_SUITE_P(EveryKind, NotAFrameFile, testing::ValuesIn(NotFrames),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What the existence test lets through but the load cannot open: the loader
-// refuses without blocking, with the file's name.
-TEST_F(HostileFrames, TheLoaderRefusesWhatIsNoLongerAFileThere)
-{
-    const std::string path = FramePath(1).string();
-    auto expectOpenError = [&](const char* what) {
-        Testing::HangWatchdog watchdog(what, kTickLimit);
-        try {
-            Core::ReadFileBytes(path, 1 << 20);
-            ADD_FAILURE() << what << ": read";
-        } catch (const Core::EFOpenError& error) {
-            EXPECT_EQ(error.Message(), "Cannot open file " + path) << what;
-        }
-    };
-    expectOpenError("a file that is gone");
-    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-    expectOpenError("a FIFO");
-    std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
-    expectOpenError("a directory");
-}
-
-TEST_F(HostileFrames, TheLoaderReadsNothingOfAFileOverItsLimit)
-{
-    WriteFrameBytes(1, std::vector<std::uint8_t>(100, 7));
-    EXPECT_EQ(Core::ReadFileBytes(FramePath(1).string(), 100), std::vector<std::uint8_t>(100, 7));
-    EXPECT_THROW(Core::ReadFileBytes(FramePath(1).string(), 99), Core::EReadError);
-}
-
 // A second thread keeps deleting frame 1, putting a FIFO in its place,
 // rewriting it in place in small pieces and renaming a new one over it, while
 // the handler plays it: every tick shows a frame, finds none, or reports a

@@ -79,6 +79,27 @@ protected:
 };
 
 // The file calls with forced answers.
+// What the existence test lets through but the read cannot open: refused
+// without blocking, with the file's name.
+TEST_F(TemporaryFolder, WhatIsNoLongerAFileThereIsRefusedByName)
+{
+    const std::string path = (folder / "001.bmp").string();
+    const std::string refusal = "Cannot open file " + path;
+    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(refusal))) << "a file that is gone";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(refusal))) << "a FIFO";
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(refusal))) << "a directory";
+}
+
+TEST_F(TemporaryFolder, NothingIsReadOfAFileOverTheLimit)
+{
+    const std::string path = Write("001.bmp", Bytes(100, 7));
+    EXPECT_EQ(Core::ReadFileBytes(path, 100), Bytes(100, 7));
+    EXPECT_THROW(Core::ReadFileBytes(path, 99), Core::EReadError);
+}
+
 class ForcedFileCalls : public TemporaryFolder {
 protected:
     Calls TakeCalls() { return std::exchange(fake.calls, {}); }

@@ -1,9 +1,9 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Component.h"
-#include "platform/forms/FormDescription.h"
 #include "platform/forms/FormReader.h"
-#include "platform/forms/PropertyValue.h"
 #include "platform/forms/PublishedTable.h"
+#include "platform/forms/reader/FormDescription.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 #include <gtest/gtest.h>
 

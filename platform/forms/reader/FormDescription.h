@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/forms/PropertyValue.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 #include <string>
 #include <string_view>

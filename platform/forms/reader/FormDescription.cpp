@@ -1,4 +1,4 @@
-#include "platform/forms/FormDescription.h"
+#include "platform/forms/reader/FormDescription.h"
 
 #include "platform/core/StreamErrors.h"
 

@@ -1,4 +1,4 @@
-#include "platform/forms/PropertyValue.h"
+#include "platform/forms/reader/PropertyValue.h"
 
 #include "platform/core/StreamErrors.h"
 

@@ -1,5 +1,5 @@
 #include "platform/core/StreamErrors.h"
-#include "platform/forms/FormDescription.h"
+#include "platform/forms/reader/FormDescription.h"
 
 #include <gtest/gtest.h>
 
