@@ -1,5 +1,6 @@
 #include "platform/forms/Form.h"
 
+#include "platform/core/StreamErrors.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/FormReader.h"
@@ -55,11 +56,20 @@ void TForm::SetColor(Graphics::TColor color)
     Invalidate();
 }
 
+// Read before the window is made; the window scales from it.
+void TForm::SetPixelsPerInch(int pixelsPerInch)
+{
+    if (pixelsPerInch <= 0)
+        throw Core::EReadError("Invalid property value");
+    m_pixels_per_inch = pixelsPerInch;
+}
+
 void TForm::HandleNeeded()
 {
     if (m_window)
         return;
     Screen::WindowParams params{m_bounds, m_caption, Application->Title(), m_color, Application->Icon()};
+    params.pixels_per_inch = m_pixels_per_inch;
     m_window = Application->Backend().create_window(params, *this);
     for (auto* control : m_controls)
         control->CreatePeer(*m_window);
@@ -161,11 +171,14 @@ bool TForm::SetStoredProperty(const std::string& name, const PropertyValue& valu
         OnCreate = methods.Method(value.AsIdentifier());
     else if (name == "DoubleBuffered")
         SetDoubleBuffered(value.AsBoolean());
-    // Only checked: OnCreate always follows reading here, and the screen is
-    // always 96 dpi, so positions are never rescaled.
+    else if (name == "PixelsPerInch")
+        SetPixelsPerInch(value.AsInteger());
+    // Only checked: OnCreate always follows reading here, and the window
+    // scales the form by its pixels per inch alone, the screen's text
+    // metrics aside.
     else if (name == "OldCreateOrder")
         static_cast<void>(value.AsBoolean());
-    else if (name == "PixelsPerInch" || name == "TextHeight")
+    else if (name == "TextHeight")
         static_cast<void>(value.AsInteger());
     else if (name.starts_with("Font.") && m_font.SetStoredProperty(name.substr(5), value))
         return true;

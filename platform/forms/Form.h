@@ -41,6 +41,10 @@ public:
     int Top() const { return m_bounds.top; }
     int ClientWidth() const { return m_bounds.width; }
     int ClientHeight() const { return m_bounds.height; }
+    // The pixels per inch the places and sizes are given at; the window
+    // shows the form scaled from them to the screen's.
+    int PixelsPerInch() const { return m_pixels_per_inch; }
+    void SetPixelsPerInch(int pixelsPerInch);
     bool DoubleBuffered() const { return m_double_buffered; }
     void SetDoubleBuffered(bool on) { m_double_buffered = on; }
     TFont* Font() { return &m_font; }
@@ -75,6 +79,7 @@ private:
     std::string m_caption;
     Graphics::TColor m_color = Graphics::clBtnFace;
     Screen::Bounds m_bounds{0, 0, 320, 240};
+    int m_pixels_per_inch = Screen::DisplayScale::kDefaultPixelsPerInch;
     bool m_double_buffered = false;
     bool m_visible = false;
     TFont m_font;

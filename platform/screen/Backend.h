@@ -3,6 +3,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/messaging/EventLoop.h"
 #include "platform/screen/Bounds.h"
+#include "platform/screen/DisplayScale.h"
 
 #include <memory>
 #include <string>
@@ -13,13 +14,15 @@ class TBitmap;
 
 namespace Screen {
 
-// What a window asks of the form it shows.
+// What a window asks of the form it shows. The form works in its own pixels
+// (WindowParams::pixels_per_inch); the window shows them at the screen's scale.
 class WindowClient {
 public:
     virtual ~WindowClient() = default;
     // Draws the client area within `area` into `target`, which is sized to the
     // whole client area and keeps what was painted before everywhere else; the
-    // window then copies the area to the screen in one step.
+    // window then enlarges the area to the screen's scale and copies it to
+    // the screen in one step.
     virtual void paint_client(Graphics::TBitmap& target, const Bounds& area) = 0;
     // The user asked to close the window (title bar, window manager).
     virtual void close_requested() = 0;
@@ -40,7 +43,7 @@ public:
 
 // A face for a control's text as the form description stores it: its name,
 // and its height in the system's convention (negative: the characters'
-// height in pixels at 96 dpi; positive: the line's, leading included).
+// height in the form's pixels; positive: the line's, leading included).
 struct FontParams {
     std::string name;
     int height = 0;
@@ -48,15 +51,20 @@ struct FontParams {
 
 struct WindowParams {
     // The window's outer corner on the screen (a window manager's frame
-    // included) and the size of its client area.
+    // included) and the size of its client area, in the form's pixels.
     Bounds client;
     std::string caption;     // the title bar
     std::string title;       // the application's name in taskbars and window lists
     Graphics::TColor color;  // client background behind the children
     const Graphics::TBitmap* icon = nullptr;
+    // The pixels per inch the form was laid out at: every place, size and
+    // font height given to the window is in these, and the window shows them
+    // scaled to the screen's own.
+    int pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
 };
 
-// A top-level window; destroying the peer destroys the window.
+// A top-level window; destroying the peer destroys the window. Places and
+// areas are in the form's pixels.
 class WindowPeer {
 public:
     virtual ~WindowPeer() = default;

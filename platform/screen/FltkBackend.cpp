@@ -5,6 +5,7 @@
 #include "platform/screen/FltkErrorBox.h"
 #include "platform/screen/FltkWindowPeer.h"
 #include "platform/screen/FltkXlib.h"
+#include "platform/screen/XftDpi.h"
 
 #include <FL/Fl.H>
 
@@ -42,6 +43,7 @@ FltkBackend::FltkBackend()
     : m_queue(Messaging::LinuxMessageQueue::ForCurrentThread())
 {
     OpenDisplay();
+    m_pixels_per_inch = XftDpi(XResourceManagerString(fl_display));
     Fl::add_fd(m_queue->wake_fd(), FL_READ, DispatchPosted, m_queue.get());
 }
 
@@ -71,12 +73,13 @@ void FltkBackend::Wait(double seconds)
 
 std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowParams& params, WindowClient& client)
 {
-    return std::make_unique<FltkWindowPeer>(params, client);
+    return std::make_unique<FltkWindowPeer>(params, m_pixels_per_inch, client);
 }
 
 void FltkBackend::show_error_box(const std::string& title, const std::string& text)
 {
-    FltkErrorBox::Show(title, text, [] { Wait(kForever); });
+    const DisplayScale scale(m_pixels_per_inch, DisplayScale::kDefaultPixelsPerInch);
+    FltkErrorBox::Show(title, text, scale, [] { Wait(kForever); });
 }
 
 }

@@ -15,8 +15,10 @@ namespace Screen {
 // Windows on the X display through FLTK. One loop serves the display's events
 // and the calling thread's posted messages: the queue's wake fd is watched
 // next to the X connection, so the loop sleeps until either has work and
-// never wakes on a timer of its own. FLTK's state is per process: one backend
-// at a time, used only by the thread that made it.
+// never wakes on a timer of its own. The screen's pixels per inch are the
+// desktop's (Xft.dpi) as the display was opened; windows and error boxes are
+// drawn scaled to them. FLTK's state is per process: one backend at a time,
+// used only by the thread that made it.
 class FltkBackend final : public Backend {
 public:
     // Raises std::runtime_error when the display cannot be opened.
@@ -36,6 +38,7 @@ private:
     static void Wait(double seconds);
 
     std::shared_ptr<Messaging::LinuxMessageQueue> m_queue;
+    int m_pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
 };
 
 }

@@ -19,13 +19,14 @@ bool IsPlainEnter()
 
 }
 
-FltkButton::FltkButton(const Bounds& bounds, const std::string& caption, ButtonClient& client)
+FltkButton::FltkButton(const Bounds& bounds, const std::string& caption, const DisplayScale& scale,
+                       ButtonClient& client)
     : Fl_Button(bounds.left, bounds.top, bounds.width, bounds.height)
     , m_client(client)
 {
     copy_label(caption.c_str());
     labelfont(FL_HELVETICA);
-    labelsize(kLabelSize);
+    labelsize(scale.to_screen(kLabelSize));
     callback(on_press);
 }
 

@@ -12,12 +12,6 @@ namespace Screen {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kSignSize = 32;
-constexpr int kTextSize = 12;
-constexpr int kWrapWidth = 400;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 26;
 constexpr Fl_Font kMessageFont = FL_FREE_FONT;
 
 // The toolkit draws a string in one face and shows a box for each character
@@ -38,10 +32,10 @@ Fl_Font MessageFont(const std::string& text)
     return kMessageFont;
 }
 
-// Breaks the text at spaces into lines no wider than kWrapWidth, with the
+// Breaks the text at spaces into lines no wider than `wrap_width`, with the
 // current font; a longer word gets a line of its own. The toolkit's own
 // wrapping drawing stops at an '@' that begins a line.
-std::vector<std::string> WrapLines(const std::string& text)
+std::vector<std::string> WrapLines(const std::string& text, int wrap_width)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -56,7 +50,7 @@ std::vector<std::string> WrapLines(const std::string& text)
             word_end = word_end == std::string::npos || word_end > end ? end : word_end;
             const std::string next = text.substr(word, word_end - word);
             const std::string joined = line.empty() ? next : line + ' ' + next;
-            if (!line.empty() && fl_width(joined.c_str()) > kWrapWidth) {
+            if (!line.empty() && fl_width(joined.c_str()) > wrap_width) {
                 lines.push_back(line);
                 line = next;
             } else {
@@ -101,41 +95,53 @@ void Reactivate(Fl_Widget_Tracker& owner, Fl_Widget_Tracker& focus)
 
 }
 
-FltkErrorBox::Layout FltkErrorBox::Measure(const std::string& text)
+// The sizes at 96 pixels per inch, scaled.
+FltkErrorBox::Metrics FltkErrorBox::Metrics::At(const DisplayScale& scale)
 {
+    return {scale.to_screen(16), scale.to_screen(32), scale.to_screen(12), scale.to_screen(400),
+            scale.to_screen(80), scale.to_screen(26), scale.to_screen(4)};
+}
+
+FltkErrorBox::Layout FltkErrorBox::Measure(const std::string& text, const DisplayScale& scale)
+{
+    const Metrics sizes = Metrics::At(scale);
     const Fl_Font font = MessageFont(text);
-    fl_font(font, kTextSize);
-    Layout layout{font, WrapLines(text), 0, 0, 0};
+    fl_font(font, sizes.text);
+    Layout layout{sizes, font, WrapLines(text, sizes.wrap_width), 0, 0, 0};
     int text_width = 0;
     for (const std::string& line : layout.lines)
         text_width = std::max(text_width, int(fl_width(line.c_str()) + 0.5));
     layout.text_height = int(layout.lines.size()) * fl_height();
-    layout.width = std::max(kMargin + kSignSize + kMargin + text_width + kMargin, kButtonWidth + 2 * kMargin);
-    layout.height = kMargin + std::max(kSignSize, layout.text_height) + kMargin + kButtonHeight + kMargin;
+    layout.width = std::max(sizes.margin + sizes.sign + sizes.margin + text_width + sizes.margin,
+                            sizes.button_width + 2 * sizes.margin);
+    layout.height = sizes.margin + std::max(sizes.sign, layout.text_height) + sizes.margin + sizes.button_height +
+                    sizes.margin;
     return layout;
 }
 
 FltkErrorBox::FltkErrorBox(const std::string& title, Layout layout)
     : Fl_Window(layout.width, layout.height)
     , m_layout(std::move(layout))
-    , m_ok((w() - kButtonWidth) / 2, h() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, "OK")
+    , m_ok((w() - m_layout.sizes.button_width) / 2, h() - m_layout.sizes.margin - m_layout.sizes.button_height,
+           m_layout.sizes.button_width, m_layout.sizes.button_height, "OK")
 {
     end();
     copy_label(title.c_str());
     xclass(title.c_str());
-    m_ok.labelsize(kTextSize);
+    m_ok.labelsize(m_layout.sizes.text);
     m_ok.callback(CloseBox);
     set_modal();
 }
 
 // The focus goes back only once the box is destroyed: its going takes the focus away.
-void FltkErrorBox::Show(const std::string& title, const std::string& text, const std::function<void()>& wait_turn)
+void FltkErrorBox::Show(const std::string& title, const std::string& text, const DisplayScale& scale,
+                        const std::function<void()>& wait_turn)
 {
     Fl_Window* owner = ActiveWindow();
     Fl_Widget_Tracker owner_alive(owner);
     Fl_Widget_Tracker focus_alive(Fl::focus());
     try {
-        FltkErrorBox box(title, Measure(text));
+        FltkErrorBox box(title, Measure(text, scale));
         box.place_over(owner);
         box.run(wait_turn);
     } catch (...) {
@@ -178,10 +184,11 @@ void FltkErrorBox::draw()
     if (!whole)
         return;
     draw_stop_sign();
-    fl_font(m_layout.font, kTextSize);
+    const Metrics& sizes = m_layout.sizes;
+    fl_font(m_layout.font, sizes.text);
     fl_color(FL_FOREGROUND_COLOR);
-    const int left = kMargin + kSignSize + kMargin;
-    int baseline = kMargin + std::max(0, (kSignSize - m_layout.text_height) / 2) + fl_height() - fl_descent();
+    const int left = sizes.margin + sizes.sign + sizes.margin;
+    int baseline = sizes.margin + std::max(0, (sizes.sign - m_layout.text_height) / 2) + fl_height() - fl_descent();
     for (const std::string& line : m_layout.lines) {
         fl_draw(line.c_str(), int(line.size()), left, baseline);
         baseline += fl_height();
@@ -191,13 +198,14 @@ void FltkErrorBox::draw()
 // A red disc with a white cross, drawn here so it looks the same everywhere.
 void FltkErrorBox::draw_stop_sign() const
 {
+    const Metrics& sizes = m_layout.sizes;
     fl_color(fl_rgb_color(200, 30, 30));
-    fl_pie(kMargin, kMargin, kSignSize, kSignSize, 0, 360);
+    fl_pie(sizes.margin, sizes.margin, sizes.sign, sizes.sign, 0, 360);
     fl_color(FL_WHITE);
-    fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-    const int inset = kSignSize / 3;
-    const int low = kMargin + inset;
-    const int high = kMargin + kSignSize - inset;
+    fl_line_style(FL_SOLID | FL_CAP_ROUND, sizes.stroke);
+    const int inset = sizes.sign / 3;
+    const int low = sizes.margin + inset;
+    const int high = sizes.margin + sizes.sign - inset;
     fl_line(low, low, high, high);
     fl_line(low, high, high, low);
     fl_line_style(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/screen/DisplayScale.h"
+
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
@@ -10,7 +12,8 @@
 namespace Screen {
 
 // The modal error message: a stop sign, the text wrapped to a readable width
-// and one OK button. Enter, Escape, OK and the window manager's close all
+// and one OK button, all sized for 96 pixels per inch and drawn at the
+// screen's scale. Enter, Escape, OK and the window manager's close all
 // dismiss it.
 class FltkErrorBox final : public Fl_Window {
 public:
@@ -19,20 +22,32 @@ public:
     // other windows take no input. Afterwards the box is off the screen and
     // the window that was active before is active again, also when
     // `wait_turn` raises.
-    static void Show(const std::string& title, const std::string& text, const std::function<void()>& wait_turn);
+    static void Show(const std::string& title, const std::string& text, const DisplayScale& scale,
+                     const std::function<void()>& wait_turn);
 
 protected:
     void draw() override;
 
 private:
+    struct Metrics {
+        int margin;
+        int sign;
+        int text; // the text's pixel size
+        int wrap_width;
+        int button_width;
+        int button_height;
+        int stroke; // the cross on the sign
+        static Metrics At(const DisplayScale& scale);
+    };
     struct Layout {
+        Metrics sizes;
         Fl_Font font;
         std::vector<std::string> lines;
         int text_height;
         int width;
         int height;
     };
-    static Layout Measure(const std::string& text);
+    static Layout Measure(const std::string& text, const DisplayScale& scale);
     FltkErrorBox(const std::string& title, Layout layout);
     void run(const std::function<void()>& wait_turn);
 

@@ -69,11 +69,13 @@ void AskForFrameAtPosition(Window window)
 
 }
 
-FltkFormWindow::FltkFormWindow(const WindowParams& params, WindowClient& client)
-    : Fl_Double_Window(params.client.left, params.client.top, params.client.width, params.client.height)
+FltkFormWindow::FltkFormWindow(const WindowParams& params, const DisplayScale& scale, WindowClient& client)
+    : Fl_Double_Window(scale.to_screen(params.client.left), scale.to_screen(params.client.top),
+                       scale.to_screen(params.client.width), scale.to_screen(params.client.height))
     , m_client(client)
-    , m_corner(params.client.width, params.client.height, 0, 0)
+    , m_corner(scale.to_screen(params.client.width), scale.to_screen(params.client.height), 0, 0)
     , m_title(params.title)
+    , m_painting(scale)
 {
     end();
     resizable(m_corner);
@@ -120,7 +122,8 @@ void FltkFormWindow::add_button(FltkButton& button)
 
 void FltkFormWindow::invalidate(const Bounds& area)
 {
-    damage(kAreaDamage, area.left, area.top, area.width, area.height);
+    const Bounds shown = scale().to_screen(area);
+    damage(kAreaDamage, shown.left, shown.top, shown.width, shown.height);
 }
 
 // Escape also lands here; only the window manager's close reaches the client.
@@ -139,21 +142,23 @@ void FltkFormWindow::draw()
     draw_children();
 }
 
-// The toolkit clips drawing to the damaged region; only its bounding box is
-// painted and sent to the server. A new size has nothing worth keeping.
+// The toolkit clips drawing to the damaged region; only its bounding box, to
+// whole blocks of form pixels, is painted and sent to the server. A new size
+// has nothing worth keeping.
 void FltkFormWindow::paint_client()
 {
-    const bool resized = m_frame.Width() != w() || m_frame.Height() != h();
-    m_frame.SetSize(w(), h());
-    Bounds area{0, 0, w(), h()};
-    if (!resized)
-        fl_clip_box(0, 0, w(), h(), area.left, area.top, area.width, area.height);
+    Bounds damaged{0, 0, w(), h()};
+    if (!m_painting.resize(w(), h()))
+        fl_clip_box(0, 0, w(), h(), damaged.left, damaged.top, damaged.width, damaged.height);
+    const Bounds area = m_painting.form_area(damaged);
     if (area.Empty())
         return;
-    Messaging::TrapErrors([this, &area] { m_client.paint_client(m_frame, area); });
-    const Graphics::TColor* first = m_frame.ScanLine(area.top).subspan(std::size_t(area.left)).data();
-    fl_draw_image(reinterpret_cast<const uchar*>(first), area.left, area.top, area.width, area.height, 4,
-                  m_frame.Width() * 4);
+    Messaging::TrapErrors([this, &area] { m_client.paint_client(m_painting.form(), area); });
+    const Bounds shown = m_painting.show(area);
+    const Graphics::TBitmap& screen = m_painting.screen();
+    const Graphics::TColor* first = screen.ScanLine(shown.top).subspan(std::size_t(shown.left)).data();
+    fl_draw_image(reinterpret_cast<const uchar*>(first), shown.left, shown.top, shown.width, shown.height, 4,
+                  screen.Width() * 4);
 }
 
 }

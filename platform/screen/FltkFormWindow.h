@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/graphics/Bitmap.h"
+#include "platform/screen/ScaledPainting.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -14,15 +14,16 @@ class WindowClient;
 struct Bounds;
 struct WindowParams;
 
-// The toolkit window of a form. The client paints into one bitmap of the
-// whole client area, kept between paints; the part to repaint is copied to the
-// back buffer with the buttons drawn over it, so a frame reaches the screen in
-// one step without flicker. The buttons belong to their peers, not to this
-// window. The user may resize and maximise it: the buttons keep their places
-// and the client paints the new area.
+// The toolkit window of a form, placed and sized in screen pixels at the
+// scale. The client paints into one bitmap of the whole client area in its
+// own pixels, kept between paints; the part to repaint is enlarged to the
+// scale and copied to the back buffer with the buttons drawn over it, so a
+// frame reaches the screen in one step without flicker. The buttons belong to
+// their peers, not to this window. The user may resize and maximise it: the
+// buttons keep their places and the client paints the new area.
 class FltkFormWindow final : public Fl_Double_Window {
 public:
-    FltkFormWindow(const WindowParams& params, WindowClient& client);
+    FltkFormWindow(const WindowParams& params, const DisplayScale& scale, WindowClient& client);
     ~FltkFormWindow() override;
     FltkFormWindow(const FltkFormWindow&) = delete;
     FltkFormWindow& operator=(const FltkFormWindow&) = delete;
@@ -32,8 +33,9 @@ public:
     // the two are the same.
     void show() override;
     void add_button(FltkButton& button);
-    // Marks a part of the client area for repainting.
+    // Marks a part of the client area, in the form's pixels, for repainting.
     void invalidate(const Bounds& area);
+    const DisplayScale& scale() const { return m_painting.scale(); }
 
 protected:
     void draw() override;
@@ -48,7 +50,7 @@ private:
     // all where they are.
     Fl_Box m_corner;
     std::string m_title; // the toolkit keeps only the pointer to the icon label
-    Graphics::TBitmap m_frame;
+    ScaledPainting m_painting;
 };
 
 }

@@ -7,8 +7,9 @@
 
 namespace Screen {
 
-FltkWindowPeer::FltkWindowPeer(const WindowParams& params, WindowClient& client)
-    : m_window(std::make_unique<FltkFormWindow>(params, client))
+FltkWindowPeer::FltkWindowPeer(const WindowParams& params, int screen_pixels_per_inch, WindowClient& client)
+    : m_window(std::make_unique<FltkFormWindow>(params, DisplayScale(screen_pixels_per_inch, params.pixels_per_inch),
+                                                client))
 {
 }
 
@@ -18,7 +19,8 @@ FltkWindowPeer::~FltkWindowPeer() = default;
 std::unique_ptr<ButtonPeer> FltkWindowPeer::add_button(const Bounds& bounds, const std::string& caption,
                                                        const FontParams&, ButtonClient& client)
 {
-    auto button = std::make_unique<FltkButton>(bounds, caption, client);
+    const DisplayScale& scale = m_window->scale();
+    auto button = std::make_unique<FltkButton>(scale.to_screen(bounds), caption, scale, client);
     m_window->add_button(*button);
     return button;
 }

@@ -10,9 +10,10 @@ namespace Screen {
 class FltkFormWindow;
 
 // A form's window for the FLTK backend; the toolkit's window lives behind it.
+// It takes places in the form's pixels and shows them at the screen's.
 class FltkWindowPeer final : public WindowPeer {
 public:
-    FltkWindowPeer(const WindowParams& params, WindowClient& client);
+    FltkWindowPeer(const WindowParams& params, int screen_pixels_per_inch, WindowClient& client);
     ~FltkWindowPeer() override;
 
     std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption,

@@ -58,8 +58,10 @@ HeadlessBackend::Window::Window(HeadlessBackend& backend, const WindowParams& pa
     : m_backend(backend)
     , m_params(params)
     , m_client(client)
+    , m_painting(DisplayScale(backend.m_pixels_per_inch, params.pixels_per_inch))
 {
-    m_screen.SetSize(params.client.width, params.client.height);
+    const DisplayScale& scale = m_painting.scale();
+    m_painting.resize(scale.to_screen(params.client.width), scale.to_screen(params.client.height));
     m_dirty = whole();
     m_backend.m_windows.push_back(this);
 }
@@ -90,7 +92,8 @@ void HeadlessBackend::Window::update()
     if (!m_visible || m_dirty.Empty())
         return;
     m_last_repainted = std::exchange(m_dirty, Bounds{});
-    m_client.paint_client(m_screen, m_last_repainted);
+    m_client.paint_client(m_painting.form(), m_last_repainted);
+    m_painting.show(m_last_repainted);
     ++m_repaints;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/screen/Backend.h"
+#include "platform/screen/ScaledPainting.h"
 
 #include <functional>
 #include <memory>
@@ -12,9 +13,9 @@
 namespace Screen {
 
 // The window system for tests and display-less runs: windows paint into
-// bitmaps, buttons are pressed by calls, error boxes are recorded and
-// dismissed at once (after `on_error_box`, which may pump the loop as a
-// modal box's own loop would).
+// bitmaps, at a screen resolution the test sets, buttons are pressed by
+// calls, error boxes are recorded and dismissed at once (after
+// `on_error_box`, which may pump the loop as a modal box's own loop would).
 class HeadlessBackend final : public Backend {
 public:
     struct ErrorBox {
@@ -38,6 +39,10 @@ public:
     // The windows that exist now, in creation order.
     const std::vector<Window*>& windows() const { return m_windows; }
 
+    // The screen's pixels per inch, for the windows made from now on; 96
+    // unless set.
+    void set_pixels_per_inch(int pixels_per_inch) { m_pixels_per_inch = pixels_per_inch; }
+
 private:
     friend class Window;
 
@@ -45,6 +50,7 @@ private:
     std::vector<ErrorBox> m_error_boxes;
     std::vector<Window*> m_windows;
     int m_open_boxes = 0;
+    int m_pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
 };
 
 class HeadlessBackend::Window final : public WindowPeer {
@@ -62,10 +68,11 @@ public:
 
     const WindowParams& params() const { return m_params; }
     bool visible() const { return m_visible; }
-    // What the screen shows of the client area after the last repaint.
-    const Graphics::TBitmap& screen() const { return m_screen; }
+    // What the screen shows of the client area after the last repaint, in
+    // the screen's pixels.
+    const Graphics::TBitmap& screen() const { return m_painting.screen(); }
     int repaints() const { return m_repaints; }
-    // The part of the client area the last repaint drew.
+    // The part of the client area the last repaint drew, in the form's pixels.
     const Bounds& last_repainted() const { return m_last_repainted; }
     // Presses the button with that caption; false when there is none.
     bool press(const std::string& caption);
@@ -81,7 +88,7 @@ private:
     HeadlessBackend& m_backend;
     WindowParams m_params;
     WindowClient& m_client;
-    Graphics::TBitmap m_screen;
+    ScaledPainting m_painting;
     std::vector<Button*> m_buttons;
     bool m_visible = false;
     Bounds m_dirty;

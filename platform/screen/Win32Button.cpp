@@ -30,9 +30,10 @@ bool FaceInstalled(const std::wstring& face)
 }
 
 Win32Button::Win32Button(HWND parent, const Bounds& bounds, const std::string& caption, const FontParams& font,
-                         Kind kind, ButtonClient& client)
+                         Kind kind, const DisplayScale& scale, ButtonClient& client)
     : m_client(client)
-    , m_font(MakeFont(font))
+    , m_bounds(bounds)
+    , m_font_params(font)
     , m_button(::CreateWindowExW(0, L"BUTTON", Core::ToUtf16(caption).c_str(),
                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                                      (kind == Kind::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
@@ -42,19 +43,37 @@ Win32Button::Win32Button(HWND parent, const Bounds& bounds, const std::string& c
     if (!m_button)
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx BUTTON");
     ::SetWindowLongPtrW(m_button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    HGDIOBJ shown = m_font ? m_font.get() : ::GetStockObject(DEFAULT_GUI_FONT);
-    ::SendMessageW(m_button, WM_SETFONT, reinterpret_cast<WPARAM>(shown), FALSE);
+    place(scale);
 }
 
-// The height as stored: the screen is taken as 96 dpi, as the form's layout is.
-Win32Button::Font Win32Button::MakeFont(const FontParams& font)
+// The stored height, or the GUI font's, scaled; its sign (character or line
+// height) kept.
+Win32Button::Font Win32Button::MakeFont(const FontParams& font, const DisplayScale& scale)
 {
+    const auto scaled = [&scale](LONG height) {
+        return height < 0 ? -scale.to_screen(-height) : scale.to_screen(height);
+    };
     const std::wstring face = Core::ToUtf16(font.name);
-    if (!FaceInstalled(face))
-        return nullptr;
-    return Font(::CreateFontW(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    if (!FaceInstalled(face)) {
+        LOGFONTW gui{};
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+        gui.lfHeight = scaled(gui.lfHeight);
+        gui.lfWidth = 0;
+        return Font(::CreateFontIndirectW(&gui));
+    }
+    return Font(::CreateFontW(scaled(font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                               face.c_str()));
+}
+
+// The old font is deleted only once the button has the new one.
+void Win32Button::place(const DisplayScale& scale)
+{
+    const Bounds shown = scale.to_screen(m_bounds);
+    ::MoveWindow(m_button, shown.left, shown.top, shown.width, shown.height, TRUE);
+    Font font = MakeFont(m_font_params, scale);
+    ::SendMessageW(m_button, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    m_font = std::move(font);
 }
 
 Win32Button::~Win32Button()

@@ -13,13 +13,14 @@ namespace Screen {
 // the focus, and so does Enter (through the loop's dialog handling, the
 // button being the window's default one); the window passes the press on.
 // Its caption is in the stored face and height, or in the system's GUI font
-// where the machine has no face of that name.
+// where the machine has no face of that name. Its place and its font's height
+// are in the form's pixels, shown at the window's scale.
 class Win32Button final : public ButtonPeer {
 public:
     enum class Kind { Default, Plain };
 
     Win32Button(HWND parent, const Bounds& bounds, const std::string& caption, const FontParams& font, Kind kind,
-                ButtonClient& client);
+                const DisplayScale& scale, ButtonClient& client);
     ~Win32Button() override;
     Win32Button(const Win32Button&) = delete;
     Win32Button& operator=(const Win32Button&) = delete;
@@ -28,6 +29,8 @@ public:
     // The button behind a child window of a form's window (every child is one).
     static Win32Button* FromHandle(HWND window);
     void press();
+    // Moves and sizes the button, and sizes its text, for the scale.
+    void place(const DisplayScale& scale);
 
 private:
     struct FontDeleter {
@@ -35,10 +38,11 @@ private:
     };
     using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-    static Font MakeFont(const FontParams& font);
+    static Font MakeFont(const FontParams& font, const DisplayScale& scale);
 
     ButtonClient& m_client;
-    // Null while the button uses the system's GUI font.
+    Bounds m_bounds;
+    FontParams m_font_params;
     Font m_font;
     HWND m_button;
 };

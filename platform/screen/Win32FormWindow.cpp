@@ -27,22 +27,32 @@ COLORREF ToColorRef(Graphics::TColor color)
 }
 
 // The window's rectangle: its outer corner where the form says (frame and
-// title bar included), sized so that its client area has the form's size.
-RECT OuterRect(const Bounds& client)
+// title bar included), sized so that its client area has the form's size, at
+// the monitor's resolution.
+RECT OuterRect(const Bounds& client, UINT dpi)
 {
     RECT rect{0, 0, client.width, client.height};
-    ::AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
+    ::AdjustWindowRectExForDpi(&rect, kStyle, FALSE, 0, dpi);
     return {client.left, client.top, client.left + rect.right - rect.left, client.top + rect.bottom - rect.top};
 }
 
+void SetWindowRect(HWND window, const RECT& rect)
+{
+    ::SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+}
+
+// The window is made first at the form's own size; only then is the
+// resolution of the monitor it is on known, and it is placed and sized for it.
 Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner)
     : m_client(client)
     , m_color(params.color)
     , m_background(::CreateSolidBrush(ToColorRef(m_color)))
+    , m_form_pixels_per_inch(params.pixels_per_inch)
 {
-    const RECT outer = OuterRect(params.client);
+    const RECT outer = OuterRect(params.client, USER_DEFAULT_SCREEN_DPI);
     // The window procedure takes m_window from the first message.
     ::CreateWindowExW(0, window_class(), Core::ToUtf16(params.caption).c_str(), kStyle, outer.left, outer.top,
                       outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
@@ -51,6 +61,10 @@ Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& clien
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx");
     if (params.icon && (m_icon = MakeWin32Icon(*params.icon)))
         SetWin32Icon(m_window, m_icon.get());
+    const UINT dpi = ::GetDpiForWindow(m_window);
+    m_painting.set_scale({int(dpi), m_form_pixels_per_inch});
+    if (dpi != USER_DEFAULT_SCREEN_DPI)
+        SetWindowRect(m_window, OuterRect(scale().to_screen(params.client), dpi));
 }
 
 Win32FormWindow::~Win32FormWindow()
@@ -78,7 +92,7 @@ std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, co
                                                         const FontParams& font, ButtonClient& client)
 {
     const auto kind = m_focus ? Win32Button::Kind::Plain : Win32Button::Kind::Default;
-    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, font, kind, client);
+    auto button = std::make_unique<Win32Button>(m_window, bounds, caption, font, kind, scale(), client);
     if (!m_focus)
         m_focus = button->handle();
     return button;
@@ -101,7 +115,8 @@ void Win32FormWindow::invalidate()
 
 void Win32FormWindow::invalidate(const Bounds& area)
 {
-    const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+    const Bounds shown = scale().to_screen(area);
+    const RECT rect{shown.left, shown.top, shown.left + shown.width, shown.top + shown.height};
     ::InvalidateRect(m_window, &rect, FALSE);
 }
 
@@ -158,6 +173,9 @@ LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOLORCHANGE:
         system_colors_changed();
         return 0;
+    case WM_DPICHANGED:
+        rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     }
     return ::DefWindowProcW(m_window, msg, wParam, lParam);
 }
@@ -181,8 +199,25 @@ void Win32FormWindow::remember_focus()
         m_focus = focus;
 }
 
-// Only the box the system asks for is painted and sent; a new size has
-// nothing worth keeping.
+// Moved to a monitor of another resolution: the system suggests the new
+// rectangle, and the buttons and the picture follow the new scale.
+void Win32FormWindow::rescale(UINT dpi, const RECT& suggested)
+{
+    m_painting.set_scale({int(dpi), m_form_pixels_per_inch});
+    SetWindowRect(m_window, suggested);
+    ::EnumChildWindows(
+        m_window,
+        [](HWND child, LPARAM scale) {
+            if (Win32Button* button = Win32Button::FromHandle(child))
+                button->place(*reinterpret_cast<const DisplayScale*>(scale));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&scale()));
+    ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
+// Only the box the system asks for is painted, to whole blocks of form
+// pixels, and sent; a new size or scale has nothing worth keeping.
 void Win32FormWindow::paint()
 {
     PAINTSTRUCT paint;
@@ -191,19 +226,19 @@ void Win32FormWindow::paint()
     RECT client;
     ::GetClientRect(m_window, &client);
     const Bounds whole{0, 0, client.right, client.bottom};
-    const bool resized = m_frame.Width() != whole.width || m_frame.Height() != whole.height;
-    m_frame.SetSize(whole.width, whole.height);
     const Bounds asked{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
                        paint.rcPaint.bottom - paint.rcPaint.top};
-    const Bounds area = resized ? whole : Intersection(asked, whole);
-    if (area.Empty())
+    const Bounds form_area = m_painting.form_area(m_painting.resize(whole.width, whole.height) ? whole : asked);
+    if (form_area.Empty())
         return;
-    Messaging::TrapErrors([this, &area] { m_client.paint_client(m_frame, area); });
+    Messaging::TrapErrors([this, &form_area] { m_client.paint_client(m_painting.form(), form_area); });
+    const Bounds area = m_painting.show(form_area);
 
     m_system_pixels.resize(std::size_t(area.width) * std::size_t(area.height));
     auto out = m_system_pixels.begin();
+    const Graphics::TBitmap& screen = m_painting.screen();
     for (int y = area.top; y < area.top + area.height; ++y)
-        for (Graphics::TColor pixel : m_frame.ScanLine(y).subspan(std::size_t(area.left), std::size_t(area.width)))
+        for (Graphics::TColor pixel : screen.ScanLine(y).subspan(std::size_t(area.left), std::size_t(area.width)))
             *out++ = ToSystemPixel(pixel);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/screen/Backend.h"
+#include "platform/screen/ScaledPainting.h"
 #include "platform/screen/Win32Icon.h"
 
 #include <cstdint>
@@ -13,12 +14,14 @@
 
 namespace Screen {
 
-// A form's top-level window. The client paints into one bitmap of the whole
-// client area, kept between paints; on WM_PAINT the part to repaint is painted
-// there and copied to the screen in one step, the buttons (child windows of
-// the system) left as they are. Closing it is only asked of the client.
-// Owned by the application's window, it has no taskbar button of its own and
-// leaves minimising to that window.
+// A form's top-level window, at the resolution of the monitor it is on (the
+// program being aware of each monitor's) and rescaled when moved to another.
+// The client paints into one bitmap of the whole client area in its own
+// pixels, kept between paints; on WM_PAINT the part to repaint is painted
+// there, enlarged to the scale and copied to the screen in one step, the
+// buttons (child windows of the system) left as they are. Closing it is only
+// asked of the client. Owned by the application's window, it has no taskbar
+// button of its own and leaves minimising to that window.
 class Win32FormWindow final : public WindowPeer {
 public:
     Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner);
@@ -47,6 +50,8 @@ private:
     static const wchar_t* window_class();
     static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    const DisplayScale& scale() const { return m_painting.scale(); }
+    void rescale(UINT dpi, const RECT& suggested);
     void paint();
     void remember_focus();
     void system_colors_changed();
@@ -59,7 +64,8 @@ private:
     // Behind the buttons' edges, as behind everything else.
     Brush m_background;
     HWND m_focus = nullptr;
-    Graphics::TBitmap m_frame;
+    int m_form_pixels_per_inch;
+    ScaledPainting m_painting;
     // The part being sent to the screen, in the system's pixel order.
     std::vector<std::uint32_t> m_system_pixels;
 };

@@ -78,7 +78,7 @@ bool FltkScreenTest::wait_for_pattern(const Screen::Bounds& bounds, const Patter
     std::string name = std::string(test->test_suite_name()) + "." + test->name();
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string path = ::testing::TempDir() + name + ".png";
-    SavePng(screen->grab(0, 0, XvfbSession::kScreenWidth, XvfbSession::kScreenHeight), path);
+    SavePng(screen->whole(), path);
     ADD_FAILURE() << "the window never showed its pattern; the screen is in " << path;
     return false;
 }

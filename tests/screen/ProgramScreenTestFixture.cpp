@@ -2,9 +2,9 @@
 
 #include "app/EffectFiles.h"
 #include "tests/screen/PlayerPictures.h"
+#include "tests/screen/RunProgram.h"
 #include "tests/screen/Spawn.h"
 #include "tests/screen/Xdo.h"
-#include "tests/screen/XvfbSession.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -135,7 +135,7 @@ WindowId ProgramScreenTestFixture::start_shown(const std::vector<int>& frames)
     const WindowId window = start(kProgramName);
     if (window != 0)
         wait_for_client("the picture before the first press",
-                        [](const RgbImage& client) { return StartMismatch(client); });
+                        [this](const RgbImage& client) { return StartMismatch(client, kFormColour, scale); });
     return window;
 }
 
@@ -195,19 +195,42 @@ bool ProgramScreenTestFixture::wait_for_client(const std::string& what,
     return false;
 }
 
+void ProgramScreenTestFixture::set_screen_dpi(int dpi)
+{
+    const std::string launcher = FRAMEPLAYER_LAUNCHER;
+    ProgramResult result;
+    if (launcher.empty()) {
+        const fs::path resources = folder / "resources";
+        std::ofstream(resources) << "Xft.dpi:\t" << dpi << "\n";
+        result = RunProgram({"xrdb", "-nocpp", "-load", resources.string()});
+    } else {
+        result = RunProgram({launcher, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                             "REG_DWORD", "/d", std::to_string(dpi), "/f"},
+                            kWaitLimit);
+        // The next program starts a session of its own, on this test's
+        // screen: Wine's desktop keeps the size of the screen its session
+        // began on, which a test before may have had smaller. (Ends with 1
+        // when no session is running.)
+        RunProgram({"wineserver", "-k"});
+    }
+    ASSERT_EQ(result.exit_code, 0) << "cannot set the screen to " << dpi << " dpi: " << result.output;
+    scale = {dpi};
+}
+
 void ProgramScreenTestFixture::click_button() const
 {
     const WindowGeometry client = client_area();
-    Xdo::Click(client.left + kButton.left + kButton.width / 2, client.top + kButton.top + kButton.height / 2);
+    const Area button = scale.area(kButton);
+    Xdo::Click(client.left + button.left + button.width / 2, client.top + button.top + button.height / 2);
 }
 
 std::vector<int> ProgramScreenTestFixture::watch_frames(int last, const std::function<void()>& act)
 {
-    std::vector<int> seen{ShownFrame(grab_client())};
+    std::vector<int> seen{ShownFrame(grab_client(), scale)};
     act();
     const auto deadline = Clock::now() + kWaitLimit;
     while (Clock::now() < deadline) {
-        const int shown = ShownFrame(grab_client());
+        const int shown = ShownFrame(grab_client(), scale);
         if (seen.back() != shown)
             seen.push_back(shown);
         if (shown == last && seen.size() > 1)
@@ -224,7 +247,7 @@ std::vector<int> ProgramScreenTestFixture::frames_over_several_ticks()
     std::vector<int> seen;
     const auto end = Clock::now() + kSeveralTicks;
     while (Clock::now() < end) {
-        const int shown = ShownFrame(grab_client());
+        const int shown = ShownFrame(grab_client(), scale);
         if (seen.empty() || seen.back() != shown)
             seen.push_back(shown);
         std::this_thread::sleep_for(kFramePollPause);
@@ -250,7 +273,7 @@ std::string ProgramScreenTestFixture::save_screen(const std::string& label) cons
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == ' ' || c == '\''; }, '_');
     const std::string path = std::string(SCREEN_TEST_OUTPUT_DIR) + "/" + name + ".png";
     try {
-        SavePng(screen->grab(0, 0, XvfbSession::kScreenWidth, XvfbSession::kScreenHeight), path);
+        SavePng(screen->whole(), path);
     } catch (const std::exception& error) {
         return std::string("no picture (") + error.what() + ")";
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/screen/FakeWindowManager.h"
+#include "tests/screen/PlayerPictures.h"
 #include "tests/screen/ScreenGrab.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,12 @@ protected:
     // Puts the file in place in one step, so the program never reads half of it.
     void write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const;
 
+    // Sets the screen's pixels per inch for the programs started from now on,
+    // as a desktop does it: Xft.dpi in the X server's resources for the
+    // toolkit's program, LogPixels in Wine's registry for the Windows one.
+    // The pictures the fixture waits for are then expected at that scale.
+    void set_screen_dpi(int dpi);
+
     // A click in the middle of Button1.
     void click_button() const;
     // What the views show, one entry per change, from before `act` until
@@ -98,6 +105,8 @@ protected:
     // No top-level window is on the screen.
     virtual bool screen_empty() const;
 
+    // How the program's window is expected to show the form.
+    ScreenScale scale;
     std::unique_ptr<ScreenGrab> screen;
     std::unique_ptr<FakeWindowManager> window_manager;
     std::filesystem::path folder;

@@ -51,6 +51,12 @@ RgbImage ScreenGrab::grab(int left, int top, int width, int height) const
     return result;
 }
 
+RgbImage ScreenGrab::whole() const
+{
+    Display* display = m_display.get();
+    return grab(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+}
+
 void SavePng(const RgbImage& image, const std::string& path)
 {
     const std::string ppm = path + ".ppm";

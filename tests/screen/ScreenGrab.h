@@ -30,6 +30,8 @@ public:
     ScreenGrab();
     // The rectangle in screen coordinates; it must lie on the screen.
     RgbImage grab(int left, int top, int width, int height) const;
+    // The whole screen, whatever its size.
+    RgbImage whole() const;
 
 private:
     XDisplay m_display;

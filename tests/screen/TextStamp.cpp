@@ -169,4 +169,22 @@ bool TextStamp::found_in(const RgbImage& image) const
     return false;
 }
 
+int FirstInkBandHeight(const RgbImage& image, int left)
+{
+    const std::vector<bool> ink = Ink(image, CommonestColour(image));
+    const auto inked_row = [&](int y) {
+        for (int x = left; x < image.width; ++x)
+            if (ink[std::size_t(y) * std::size_t(image.width) + std::size_t(x)])
+                return true;
+        return false;
+    };
+    int top = 0;
+    while (top < image.height && !inked_row(top))
+        ++top;
+    int bottom = top;
+    while (bottom < image.height && inked_row(bottom))
+        ++bottom;
+    return bottom - top;
+}
+
 }

@@ -18,6 +18,8 @@ public:
 
     // Somewhere in the image, on a plain background, the same ink.
     bool found_in(const RgbImage& image) const;
+    // How many rows the ink spans.
+    int height() const { return m_height; }
 
 private:
     bool at(int x, int y) const { return m_ink[std::size_t(y) * std::size_t(m_width) + std::size_t(x)]; }
@@ -26,5 +28,9 @@ private:
     int m_height = 0;
     std::vector<bool> m_ink; // rows top first
 };
+
+// How many rows the first band of ink spans in the image right of `left`, on
+// the image's plain background: the height of a first line of text.
+int FirstInkBandHeight(const RgbImage& image, int left);
 
 }

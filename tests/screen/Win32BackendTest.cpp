@@ -2,6 +2,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/messaging/Window.h"
 #include "platform/screen/Win32Backend.h"
+#include "tests/screen/PressCounter.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/PumpUntil.h"
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 #include <windows.h>
 
 // The system's name for its wide-character function would rename ours.
@@ -162,6 +164,41 @@ TEST_F(Win32BackendTest, AChangeOfTheSystemsColoursRepaintsTheWholeWindow)
     EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return client.paints > paints && client.last_area == client.size; },
                                    kWatchdog));
     EXPECT_EQ(Graphics::ColorToRGB(Graphics::clBtnFace), Graphics::TColor(changed));
+}
+
+// Moved to a monitor of twice the resolution, the window takes the rectangle
+// the system suggests, its button doubles in place and text, and the form is
+// painted whole again, in its own pixels, to be enlarged for the screen.
+TEST_F(Win32BackendTest, OnAMonitorOfAnotherResolutionTheWindowAndItsButtonRescale)
+{
+    HWND form = show();
+    ASSERT_NE(form, nullptr);
+    ScreenTest::PressCounter presses;
+    const auto button = window->add_button({288, 176, 75, 25}, "Button1", {"MS Sans Serif", -11}, presses);
+    HWND child = ::FindWindowExW(form, nullptr, L"BUTTON", nullptr);
+    ASSERT_NE(child, nullptr);
+    const int before = client.paints;
+
+    RECT suggested{100, 50, 1000, 750};
+    ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    RECT outer{};
+    ::GetWindowRect(form, &outer);
+    EXPECT_EQ((std::vector<LONG>{outer.left, outer.top, outer.right, outer.bottom}),
+              (std::vector<LONG>{100, 50, 1000, 750}));
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ((std::vector<LONG>{place.left, place.top, place.right, place.bottom}),
+              (std::vector<LONG>{576, 352, 726, 402}));
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -22);
+
+    EXPECT_TRUE(Testing::PumpUntil(backend, [&] { return client.paints > before; }, kWatchdog));
+    RECT area{};
+    ::GetClientRect(form, &area);
+    EXPECT_EQ(client.size, (Screen::Bounds{0, 0, (area.right + 1) / 2, (area.bottom + 1) / 2}));
+    EXPECT_EQ(client.last_area, client.size);
 }
 
 TEST_F(Win32BackendTest, ClosingTheWindowIsOnlyAskedOfTheClient)

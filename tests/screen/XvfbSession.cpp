@@ -15,10 +15,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kStartLimit(30000);
 
-std::unique_ptr<BackgroundProgram> StartServer(int display_fd)
+std::unique_ptr<BackgroundProgram> StartServer(int display_fd, int width, int height)
 {
-    const std::string screen = std::to_string(XvfbSession::kScreenWidth) + "x" +
-                               std::to_string(XvfbSession::kScreenHeight) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     return std::make_unique<BackgroundProgram>(std::vector<std::string>{
         "Xvfb", "-displayfd", std::to_string(display_fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
         "-br"});
@@ -48,7 +47,11 @@ std::string ReadDisplayNumber(int fd)
 
 }
 
-XvfbSession::XvfbSession() = default;
+XvfbSession::XvfbSession(int width, int height)
+    : m_width(width)
+    , m_height(height)
+{
+}
 XvfbSession::~XvfbSession() = default;
 
 void XvfbSession::SetUp()
@@ -57,7 +60,7 @@ void XvfbSession::SetUp()
     ASSERT_EQ(pipe(fds), 0);
     // Only the write end goes to the server.
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    m_server = StartServer(fds[1]);
+    m_server = StartServer(fds[1], m_width, m_height);
     close(fds[1]);
     const std::string number = m_server->started() ? ReadDisplayNumber(fds[0]) : std::string();
     close(fds[0]);

@@ -18,7 +18,7 @@ public:
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
 
-    XvfbSession();
+    XvfbSession(int width = kScreenWidth, int height = kScreenHeight);
     ~XvfbSession() override;
 
     void SetUp() override;
@@ -27,6 +27,8 @@ public:
     const std::string& display() const { return m_display; }
 
 private:
+    int m_width;
+    int m_height;
     std::unique_ptr<BackgroundProgram> m_server;
     std::string m_display;
 };
