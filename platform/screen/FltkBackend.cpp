@@ -4,8 +4,8 @@
 #include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/screen/FltkErrorBox.h"
 #include "platform/screen/FltkWindowPeer.h"
+#include "platform/screen/FltkXftDpi.h"
 #include "platform/screen/FltkXlib.h"
-#include "platform/screen/XftDpi.h"
 
 #include <FL/Fl.H>
 

@@ -1,7 +1,7 @@
 #include "platform/screen/FltkErrorBox.h"
 
+#include "platform/screen/FltkFontCoverage.h"
 #include "platform/screen/FltkXlib.h"
-#include "platform/screen/FontCoverage.h"
 
 #include <FL/Fl.H>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
-#include "platform/screen/Win32FormWindow.h"
+#include "platform/screen/Win32WindowPeer.h"
 
 #include <vector>
 #include <windows.h>
@@ -70,7 +70,7 @@ std::unique_ptr<WindowPeer> Win32Backend::create_window(const WindowParams& para
 {
     if (!m_application)
         m_application = std::make_unique<Win32ApplicationWindow>(params.title, params.icon);
-    auto window = std::make_unique<Win32FormWindow>(params, client, m_application->handle());
+    auto window = std::make_unique<Win32WindowPeer>(params, client, m_application->handle());
     m_application->add_form(window->handle());
     return window;
 }

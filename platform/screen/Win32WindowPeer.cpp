@@ -1,4 +1,4 @@
-#include "platform/screen/Win32FormWindow.h"
+#include "platform/screen/Win32WindowPeer.h"
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Win32Utf16.h"
@@ -46,7 +46,7 @@ void SetWindowRect(HWND window, const RECT& rect)
 
 // The window is made first at the form's own size; only then is the
 // resolution of the monitor it is on known, and it is placed and sized for it.
-Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner)
+Win32WindowPeer::Win32WindowPeer(const WindowParams& params, WindowClient& client, HWND owner)
     : m_client(client)
     , m_color(params.color)
     , m_background(::CreateSolidBrush(ToColorRef(m_color)))
@@ -67,12 +67,12 @@ Win32FormWindow::Win32FormWindow(const WindowParams& params, WindowClient& clien
         SetWindowRect(m_window, OuterRect(scale().to_screen(params.client), dpi));
 }
 
-Win32FormWindow::~Win32FormWindow()
+Win32WindowPeer::~Win32WindowPeer()
 {
     ::DestroyWindow(m_window);
 }
 
-const wchar_t* Win32FormWindow::window_class()
+const wchar_t* Win32WindowPeer::window_class()
 {
     static const ATOM atom = [] {
         WNDCLASSEXW windowClass{};
@@ -88,7 +88,7 @@ const wchar_t* Win32FormWindow::window_class()
     return MAKEINTATOM(atom);
 }
 
-std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, const std::string& caption,
+std::unique_ptr<ButtonPeer> Win32WindowPeer::add_button(const Bounds& bounds, const std::string& caption,
                                                         const FontParams& font, ButtonClient& client)
 {
     const auto kind = m_focus ? Win32Button::Kind::Plain : Win32Button::Kind::Default;
@@ -98,48 +98,48 @@ std::unique_ptr<ButtonPeer> Win32FormWindow::add_button(const Bounds& bounds, co
     return button;
 }
 
-void Win32FormWindow::show()
+void Win32WindowPeer::show()
 {
     ::ShowWindow(m_window, SW_SHOW);
 }
 
-void Win32FormWindow::hide()
+void Win32WindowPeer::hide()
 {
     ::ShowWindow(m_window, SW_HIDE);
 }
 
-void Win32FormWindow::invalidate()
+void Win32WindowPeer::invalidate()
 {
     ::InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void Win32FormWindow::invalidate(const Bounds& area)
+void Win32WindowPeer::invalidate(const Bounds& area)
 {
     const Bounds shown = scale().to_screen(area);
     const RECT rect{shown.left, shown.top, shown.left + shown.width, shown.top + shown.height};
     ::InvalidateRect(m_window, &rect, FALSE);
 }
 
-void Win32FormWindow::update()
+void Win32WindowPeer::update()
 {
     ::UpdateWindow(m_window);
     Messaging::RaiseTrappedError();
 }
 
-LRESULT CALLBACK Win32FormWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Win32WindowPeer::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Win32FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self = static_cast<Win32WindowPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->m_window = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<Win32FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<Win32WindowPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (msg == WM_NCDESTROY)
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return self ? self->handle(msg, wParam, lParam) : ::DefWindowProcW(window, msg, wParam, lParam);
 }
 
-LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Win32WindowPeer::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_PAINT:
@@ -182,7 +182,7 @@ LRESULT Win32FormWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 // The form's colour may be a system colour; the buttons, being the system's
 // own controls, learn of the change only from their window.
-void Win32FormWindow::system_colors_changed()
+void Win32WindowPeer::system_colors_changed()
 {
     m_background.reset(::CreateSolidBrush(ToColorRef(m_color)));
     for (HWND child = ::GetWindow(m_window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
@@ -192,7 +192,7 @@ void Win32FormWindow::system_colors_changed()
 
 // The control the user left the focus on gets it back when the window is
 // activated again.
-void Win32FormWindow::remember_focus()
+void Win32WindowPeer::remember_focus()
 {
     HWND focus = ::GetFocus();
     if (focus && ::IsChild(m_window, focus))
@@ -201,7 +201,7 @@ void Win32FormWindow::remember_focus()
 
 // Moved to a monitor of another resolution: the system suggests the new
 // rectangle, and the buttons and the picture follow the new scale.
-void Win32FormWindow::rescale(UINT dpi, const RECT& suggested)
+void Win32WindowPeer::rescale(UINT dpi, const RECT& suggested)
 {
     m_painting.set_scale({int(dpi), m_form_pixels_per_inch});
     SetWindowRect(m_window, suggested);
@@ -218,7 +218,7 @@ void Win32FormWindow::rescale(UINT dpi, const RECT& suggested)
 
 // Only the box the system asks for is painted, to whole blocks of form
 // pixels, and sent; a new size or scale has nothing worth keeping.
-void Win32FormWindow::paint()
+void Win32WindowPeer::paint()
 {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_window, &paint);

@@ -22,12 +22,12 @@ namespace Screen {
 // buttons (child windows of the system) left as they are. Closing it is only
 // asked of the client. Owned by the application's window, it has no taskbar
 // button of its own and leaves minimising to that window.
-class Win32FormWindow final : public WindowPeer {
+class Win32WindowPeer final : public WindowPeer {
 public:
-    Win32FormWindow(const WindowParams& params, WindowClient& client, HWND owner);
-    ~Win32FormWindow() override;
-    Win32FormWindow(const Win32FormWindow&) = delete;
-    Win32FormWindow& operator=(const Win32FormWindow&) = delete;
+    Win32WindowPeer(const WindowParams& params, WindowClient& client, HWND owner);
+    ~Win32WindowPeer() override;
+    Win32WindowPeer(const Win32WindowPeer&) = delete;
+    Win32WindowPeer& operator=(const Win32WindowPeer&) = delete;
 
     // The first button added is the window's default button and has the
     // focus whenever the window is activated, until the user moves it.

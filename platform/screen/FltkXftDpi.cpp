@@ -1,4 +1,4 @@
-#include "platform/screen/XftDpi.h"
+#include "platform/screen/FltkXftDpi.h"
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/screen/DisplayScale.h"

@@ -1,4 +1,4 @@
-#include "platform/screen/FontCoverage.h"
+#include "platform/screen/FltkFontCoverage.h"
 
 #include <fontconfig/fontconfig.h>
 
