@@ -1,5 +1,8 @@
 #include "platform/core/FileRoutines.h"
 
+#include "platform/core/GuardedFile.h"
+#include "platform/core/StreamErrors.h"
+
 namespace Core {
 
 std::string ExtractFilePath(const std::string& fileName)
@@ -22,6 +25,16 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName, std::size_t
     std::vector<std::uint8_t> bytes;
     ReadFileBytes(fileName, limit, bytes);
     return bytes;
+}
+
+void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
+{
+    GuardedFile file(fileName);
+    if (file.size() > limit)
+        throw EReadError(SReadError);
+    bytes.resize(std::size_t(file.size()));
+    file.read_at(0, bytes.data(), bytes.size());
+    file.finish();
 }
 
 }
