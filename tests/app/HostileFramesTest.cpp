@@ -12,12 +12,14 @@
 #include "tools/bmp/BmpWriter.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -471,4 +473,122 @@ TEST_F(HostileFrames, FrameOneThousandIsReadFromItsFourDigitName)
     Tick();
     EXPECT_EQ(Form1->GetFrameNumber(), 1001);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// On a share, a frame not yet known to be whole is waited for as a frame not
+// there yet: no box, no repaint, the same frame next tick. So is an open held
+// back by another client's lease the first time; the second time it is
+// reported.
+TEST_F(HostileFrames, OnAShareAFrameNotYetKnownWholeAndAFirstHoldBackAreWaitedForSilently)
+{
+    Testing::FakeFileCalls share;
+    share.kind = Core::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    WriteFrame(1, 128, 80, Filled(clWhite));
+    const int repaints = Window().repaints();
+    GuardedTicks(2);
+    EXPECT_EQ(Form1->GetFrameNumber(), 1);
+    EXPECT_EQ(Window().repaints(), repaints);
+    share.advance(1s);
+    GuardedTicks(1);
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(Shown(), clWhite);
+
+    WriteFrame(2, 128, 80, Filled(clYellow));
+    share.opens_held_back = -1;
+    GuardedTicks(1);
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_TRUE(Boxes().empty());
+    GuardedTicks(1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, OpenError(2));
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+}
+
+namespace {
+
+constexpr int kRenderedFrames = 4;
+
+TColor RenderedColour(int number) { return RGB(std::uint8_t(40 * number), 200, std::uint8_t(255 - 40 * number)); }
+
+// A renderer on another machine as the share shows it: each new frame written
+// in two halves with a pause between them, shorter than the settling span.
+class LiveRenderer : public HostileFrames {
+protected:
+    // Plays while frames 1 to kRenderedFrames are rendered into `writtenInto`:
+    // every frame shown is whole, none is skipped and nothing is reported.
+    void PlayWhileRendered(const std::filesystem::path& writtenInto)
+    {
+        std::vector<std::vector<std::uint8_t>> pictures;
+        std::vector<std::string> paths;
+        for (int n = 1; n <= kRenderedFrames; ++n) {
+            pictures.push_back(EncodeBmp24(128, 80, Filled(RenderedColour(n))));
+            paths.push_back((writtenInto / FramePath(n).filename()).string());
+        }
+        Testing::OtherProcess renderer([&](Testing::OtherProcess::Child& child) {
+            child.ready();
+            for (int n = 0; n < kRenderedFrames; ++n) {
+                const auto& picture = pictures[std::size_t(n)];
+                const std::size_t half = picture.size() / 2;
+                const int fd = ::open(paths[std::size_t(n)].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0 || ::write(fd, picture.data(), half) != ssize_t(half))
+                    return 1;
+                ::usleep(400000);
+                if (::write(fd, picture.data() + half, picture.size() - half) != ssize_t(picture.size() - half))
+                    return 2;
+                ::close(fd);
+            }
+            return 0;
+        });
+        ASSERT_TRUE(renderer.wait_ready());
+        Testing::HangWatchdog watchdog("playback beside a renderer", 60s);
+        int shown = Form1->GetFrameNumber();
+        for (int tick = 0; tick < 1500 && shown <= kRenderedFrames; ++tick) {
+            Tick();
+            if (Form1->GetFrameNumber() != shown) {
+                const TBitmap& frame = *Form1->Image1->Picture()->Bitmap();
+                EXPECT_EQ(Form1->GetFrameNumber(), shown + 1);
+                for (auto [x, y] : { std::pair { 0, 0 }, { 127, 0 }, { 0, 79 }, { 127, 79 } })
+                    EXPECT_EQ(frame.Pixel(x, y), RenderedColour(shown)) << "frame " << shown << " at " << x << "," << y;
+                shown = Form1->GetFrameNumber();
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(shown, kRenderedFrames + 1);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(renderer.finish(), 0);
+    }
+};
+
+}
+
+TEST_F(LiveRenderer, OnAShareEveryFrameIsShownWholeAndInOrder)
+{
+    Testing::FakeFileCalls share;
+    share.kind = Core::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    share.system_clocks = true;
+    PlayWhileRendered(EffectFolderPath());
+}
+
+// The frame folder is a FUSE mount of a folder the renderer writes into
+// behind it, which no lease taken through the mount sees.
+TEST_F(LiveRenderer, OnAFuseMountEveryFrameIsShownWholeAndInOrder)
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "no /dev/fuse here";
+    const auto behind = folder / "behind";
+    std::filesystem::create_directory(behind);
+    const std::string mount = "bindfs '" + behind.string() + "' '" + EffectFolderPath().string() + "' 2>&1";
+    if (std::system(mount.c_str()) != 0)
+        GTEST_SKIP() << "bindfs could not mount " << behind << " (is the bindfs package installed?)";
+    Core::ScopeGuard unmount([&] {
+        const std::string folderPath = EffectFolderPath().string();
+        if (std::system(("fusermount -u '" + folderPath + "' 2>/dev/null").c_str()) != 0)
+            std::system(("umount -l '" + folderPath + "'").c_str());
+    });
+    struct statfs kind {};
+    ASSERT_EQ(::statfs(EffectFolderPath().c_str(), &kind), 0);
+    ASSERT_EQ(kind.f_type, 0x65735546) << "the frame folder is not a FUSE mount";
+    PlayWhileRendered(behind);
 }
