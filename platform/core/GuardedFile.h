@@ -21,6 +21,7 @@ namespace Core {
 // to attempt, for the thread that reads it.
 class GuardedFile {
 public:
+    // `fileName` is kept by reference: it must outlive the object.
     explicit GuardedFile(const std::string& fileName);
     ~GuardedFile();
     GuardedFile(const GuardedFile&) = delete;

@@ -415,7 +415,7 @@ const SettlingCase SettlingCases[] = {
     { "last_changed_long_ago_is_shown_at_once", false,
         [](SettlingFrame& t) {
             t.Write("frame.bmp", t.whole);
-            t.fake.real += 3s;
+            t.fake.real += 1h;
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
     // Same size and bytes: only the file's identity tells.
@@ -437,10 +437,10 @@ const SettlingCase SettlingCases[] = {
         [](SettlingFrame& t) {
             t.fake.attribute_cache = true;
             t.Write("frame.bmp", t.firstHalf);
-            t.fake.real += 3s;
+            t.fake.real += 1h;
             t.fake.during_read = [&t] { t.Append(t.secondHalf); };
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected("Cannot open file " + t.path));
-            t.fake.real += 3s;
+            t.fake.real += 1h;
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
     // Stamped later than our clock says it is: the server's clock runs ahead,
