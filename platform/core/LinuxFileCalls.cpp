@@ -16,6 +16,10 @@ public:
     int set_lease_signal(int fd, int signal) override { return ::fcntl(fd, F_SETSIG, signal); }
     int set_lease(int fd, int type) override { return ::fcntl(fd, F_SETLEASE, type); }
     ssize_t read(int fd, void* buffer, std::size_t size) override { return ::read(fd, buffer, size); }
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override
+    {
+        return ::pread(fd, buffer, size, offset);
+    }
 
     // Their clients grant a lease only as far as the server lets them (an
     // NFSv4 delegation, an SMB oplock) and refuse it with EAGAIN otherwise.

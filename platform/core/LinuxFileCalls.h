@@ -23,6 +23,7 @@ public:
     // fstatfs(2): the file lies on a network file system.
     virtual bool on_network_file_system(int fd) = 0;
     virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
+    virtual ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) = 0;
 };
 
 LinuxFileCalls& SystemFileCalls();

@@ -155,6 +155,57 @@ bool ChangedWhileRead(int fd, const struct stat& before, std::size_t bytesRead)
            bytesRead != std::size_t(before.st_size);
 }
 
+// Pieces of a file whose size was taken when it was opened.
+class PositionedReads final : public PositionedFile {
+public:
+    PositionedReads(LinuxFileCalls& calls, int fd, std::size_t size)
+        : m_calls(calls)
+        , m_fd(fd)
+        , m_size(size)
+    {
+    }
+
+    std::size_t size() const override { return m_size; }
+    int fd() const { return m_fd; }
+
+    void read_at(std::size_t offset, std::span<std::uint8_t> buffer) override
+    {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t got
+                = m_calls.pread(m_fd, buffer.data() + done, buffer.size() - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                throw EReadError(SReadError); // an error, or the file ends before its size
+            done += std::size_t(got);
+        }
+    }
+
+private:
+    LinuxFileCalls& m_calls;
+    int m_fd;
+    std::size_t m_size;
+};
+
+// Without a lease nothing kept writers out: a file that changed while it was
+// read counts as one being written, and is tried again next tick. That
+// outranks whatever the load made of the bytes it got.
+void LoadGuarded(PositionedFile::Load& load, PositionedReads& reads, const struct stat& before, bool leased,
+                 const std::string& fileName)
+{
+    const int fd = reads.fd();
+    try {
+        load.load(reads);
+    } catch (...) {
+        if (!leased && ChangedWhileRead(fd, before, reads.size()))
+            throw FileOpenError(fileName);
+        throw;
+    }
+    if (!leased && ChangedWhileRead(fd, before, reads.size()))
+        throw FileOpenError(fileName);
+}
+
 }
 
 void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
@@ -174,6 +225,24 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
     // was read counts as one being written, and is tried again next tick.
     if (!lease.held() && ChangedWhileRead(file.get(), before, bytes.size()))
         throw FileOpenError(fileName);
+}
+
+void ReadFileAt(const std::string& fileName, std::size_t limit, PositionedFile::Load& load)
+{
+    LinuxFileCalls& calls = CurrentFileCalls();
+    FileDescriptor file(OpenForReading(calls, fileName));
+    struct stat before {};
+    if (file.get() < 0 || ::fstat(file.get(), &before) != 0 || !S_ISREG(before.st_mode))
+        throw FileOpenError(fileName);
+    const ReadLease lease(calls, file.get());
+    if (lease.writer_present())
+        throw FileOpenError(fileName);
+    if (std::uintmax_t(before.st_size) > limit)
+        throw EReadError(SReadError);
+    // Read-ahead would fetch the parts a load skips; on a share that is most of the file.
+    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
+    PositionedReads reads(calls, file.get(), std::size_t(before.st_size));
+    LoadGuarded(load, reads, before, lease.held(), fileName);
 }
 
 }

@@ -79,13 +79,17 @@ struct HandleCloser {
 };
 using FileHandle = std::unique_ptr<void, HandleCloser>;
 
+enum class Access { Sequential, Pieces };
+
 // Opened so that others may only read while we do: the open fails while any
 // other program has the file open for writing, and no one can open it for
-// writing until we are done.
-FileHandle OpenForReading(const std::string& fileName)
+// writing until we are done. A file read in pieces gets no sequential-scan
+// hint, so the system does not read ahead past them.
+FileHandle OpenForReading(const std::string& fileName, Access access)
 {
+    const DWORD hint = access == Access::Sequential ? FILE_FLAG_SEQUENTIAL_SCAN : 0;
     HANDLE handle = ::CreateFileW(SystemName(fileName), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                  FILE_ATTRIBUTE_NORMAL | hint, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     FileHandle file(handle);
@@ -94,11 +98,44 @@ FileHandle OpenForReading(const std::string& fileName)
     return file;
 }
 
+// Pieces of a file that no one can write while it is open here, so the size
+// taken at the open holds.
+class PositionedReads final : public PositionedFile {
+public:
+    PositionedReads(HANDLE handle, std::size_t size)
+        : m_handle(handle)
+        , m_size(size)
+    {
+    }
+
+    std::size_t size() const override { return m_size; }
+
+    void read_at(std::size_t offset, std::span<std::uint8_t> buffer) override
+    {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const std::uint64_t at = offset + done;
+            OVERLAPPED position{};
+            position.Offset = DWORD(at);
+            position.OffsetHigh = DWORD(at >> 32);
+            DWORD got = 0;
+            const DWORD wanted = DWORD(std::min<std::size_t>(buffer.size() - done, MAXDWORD));
+            if (!::ReadFile(m_handle, buffer.data() + done, wanted, &got, &position) || got == 0)
+                throw EReadError(SReadError);
+            done += got;
+        }
+    }
+
+private:
+    HANDLE m_handle;
+    std::size_t m_size;
+};
+
 }
 
 void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
-    const FileHandle file = OpenForReading(fileName);
+    const FileHandle file = OpenForReading(fileName, Access::Sequential);
     LARGE_INTEGER size{};
     if (!file || !::GetFileSizeEx(file.get(), &size))
         throw FileOpenError(fileName);
@@ -117,6 +154,18 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
         done += got;
     }
     bytes.resize(done);
+}
+
+void ReadFileAt(const std::string& fileName, std::size_t limit, PositionedFile::Load& load)
+{
+    const FileHandle file = OpenForReading(fileName, Access::Pieces);
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size))
+        throw FileOpenError(fileName);
+    if (std::uint64_t(size.QuadPart) > limit)
+        throw EReadError(SReadError);
+    PositionedReads reads(file.get(), std::size_t(size.QuadPart));
+    load.load(reads);
 }
 
 }

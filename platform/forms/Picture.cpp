@@ -2,7 +2,9 @@
 
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
+#include "platform/forms/Control.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpSource.h"
 #include "platform/graphics/GraphicErrors.h"
 
 #include <algorithm>
@@ -24,9 +26,57 @@ std::string LowerExtension(const std::string& fileName)
     return extension;
 }
 
+// The decoder's pieces, read from the open file into storage kept from load
+// to load.
+class FileSource final : public Graphics::BmpSource {
+public:
+    FileSource(Core::PositionedFile& file, std::vector<std::uint8_t>& bytes)
+        : m_file(file)
+        , m_bytes(bytes)
+    {
+    }
+
+    std::size_t Size() const override { return m_file.size(); }
+    std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
+    {
+        m_bytes.resize(count);
+        m_file.read_at(offset, m_bytes);
+        return m_bytes;
+    }
+
+private:
+    Core::PositionedFile& m_file;
+    std::vector<std::uint8_t>& m_bytes;
+};
+
+class BmpLoad final : public Core::PositionedFile::Load {
+public:
+    BmpLoad(Graphics::BmpView view, std::vector<std::uint8_t>& bytes, Graphics::BmpImage& image)
+        : m_view(view)
+        , m_bytes(bytes)
+        , m_image(image)
+    {
+    }
+
+    void load(Core::PositionedFile& file) override
+    {
+        FileSource source(file, m_bytes);
+        Graphics::DecodeBmp(source, m_view, m_image);
+    }
+
+private:
+    Graphics::BmpView m_view;
+    std::vector<std::uint8_t>& m_bytes;
+    Graphics::BmpImage& m_image;
+};
+
 }
 
-TPicture::TPicture() = default;
+TPicture::TPicture(const TControl* view)
+    : m_view(view)
+{
+}
+
 TPicture::~TPicture() = default;
 
 Graphics::TBitmap* TPicture::Bitmap()
@@ -43,8 +93,9 @@ void TPicture::LoadFromFile(const std::string& fileName)
     auto extension = LowerExtension(fileName);
     if (extension != ".bmp")
         throw Graphics::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
-    Core::ReadFileBytes(fileName, Graphics::kMaxBmpFileBytes, m_file_bytes);
-    Graphics::DecodeBmp(m_file_bytes, m_spare);
+    const Graphics::BmpView view = m_view ? Graphics::BmpView{m_view->Width(), m_view->Height()} : Graphics::BmpView{};
+    BmpLoad load(view, m_file_bytes, m_spare);
+    Core::ReadFileAt(fileName, Graphics::kMaxBmpFileBytes, load);
     if (m_bitmap) {
         m_bitmap->TakePixels(m_spare);
         return;

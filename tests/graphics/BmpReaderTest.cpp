@@ -179,7 +179,7 @@ void ExpectPixels(const BmpImage& image, int width, int height, const std::vecto
 BmpImage StaleImage()
 {
     constexpr int width = 9, height = 7;
-    return {width, height, std::vector<TColor>(width * height, RGB(0x5A, 0x5B, 0x5C))};
+    return {width, height, width, height, K, std::vector<TColor>(width * height, RGB(0x5A, 0x5B, 0x5C))};
 }
 
 // Into a new image and into a reused one, with the same outcome.

@@ -62,4 +62,12 @@ ssize_t FakeFileCalls::read(int fd, void* buffer, std::size_t size)
     return Core::SystemFileCalls().read(fd, buffer, size);
 }
 
+ssize_t FakeFileCalls::pread(int fd, void* buffer, std::size_t size, off_t offset)
+{
+    calls.push_back("pread");
+    if (during_read)
+        std::exchange(during_read, nullptr)();
+    return Core::SystemFileCalls().pread(fd, buffer, size, offset);
+}
+
 }

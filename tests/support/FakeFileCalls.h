@@ -25,6 +25,7 @@ public:
     int set_lease(int fd, int type) override;
     bool on_network_file_system(int fd) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
 
     // So many opens fail with EWOULDBLOCK, as while another process holds a
     // lease that keeps readers out; a negative count: every one.
@@ -36,11 +37,12 @@ public:
     std::optional<int> lease_answer;
     // The file system's kind.
     std::optional<bool> network;
-    // Runs before the first read of the next file read, as another process
-    // could at that moment; then it is cleared.
+    // Runs before the first read (or positioned read) of the next file read,
+    // as another process could at that moment; then it is cleared.
     std::function<void()> during_read;
 
-    // Every call in order: "open", "signal", "lease", "unlease", "kind", "read".
+    // Every call in order: "open", "signal", "lease", "unlease", "kind", "read",
+    // "pread".
     std::vector<std::string> calls;
 
 private:
