@@ -21,8 +21,8 @@ public:
 
     // The size the file had when it was opened.
     virtual std::size_t size() const = 0;
-    // Fills `buffer` from `offset`; the caller keeps the piece within size().
-    // Raises EReadError when the file gives fewer bytes than its size promised.
+    // Fills `buffer` from `offset`, every byte of it; the caller keeps the
+    // piece within size(). A file that ends sooner was changed meanwhile.
     virtual void read_at(std::size_t offset, std::span<std::uint8_t> buffer) = 0;
 
 protected:

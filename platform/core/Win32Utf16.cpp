@@ -45,4 +45,39 @@ std::string ToUtf8(std::wstring_view text)
     return narrow;
 }
 
+namespace {
+
+// A name of MAX_PATH characters or more reaches the file system only as an
+// extended-length name ("\\?\C:\...", "\\?\UNC\server\share\..."), unless
+// the machine's policy lifts the limit. The system takes such a name as it
+// stands, so it is made absolute and normal first, as a short one would be.
+void MakeExtendedLength(std::wstring& name)
+{
+    thread_local std::wstring full;
+    if (name.size() < MAX_PATH || name.starts_with(LR"(\\?\)"))
+        return;
+    const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    full.resize(needed);
+    const DWORD length = ::GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed)
+        return;
+    full.resize(length);
+    if (full.starts_with(LR"(\\.\)"))
+        name = full;
+    else if (full.starts_with(LR"(\\)"))
+        name.assign(LR"(\\?\UNC)").append(full, 1);
+    else
+        name.assign(LR"(\\?\)").append(full);
+}
+
+}
+
+const wchar_t* SystemFileName(const std::string& fileName)
+{
+    thread_local std::wstring wide;
+    ToUtf16(fileName, wide);
+    MakeExtendedLength(wide);
+    return wide.c_str();
+}
+
 }

@@ -12,4 +12,9 @@ std::wstring ToUtf16(std::string_view text);
 void ToUtf16(std::string_view text, std::wstring& wide);
 std::string ToUtf8(std::wstring_view text);
 
+// The name for the system's wide-character file functions, made
+// extended-length where it is too long for the short form, in storage kept per
+// thread: a tick's existence test and load allocate nothing for it.
+const wchar_t* SystemFileName(const std::string& fileName);
+
 }

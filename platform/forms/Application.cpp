@@ -1,5 +1,6 @@
 #include "platform/forms/Application.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/core/Resources.h"
@@ -126,6 +127,8 @@ void TApplication::HandleException(Forms::TObject*)
 {
     try {
         throw;
+    } catch (const Core::EAbort&) {
+        // Silent by design: what it ended is tried again later.
     } catch (const Core::Exception& error) {
         ShowException(error);
     } catch (...) {

@@ -61,7 +61,8 @@ public:
     // The MAINICON resource, when the program carries one.
     const Graphics::TBitmap* Icon();
 
-    // Reports the exception being handled (call from a catch block).
+    // Reports the exception being handled (call from a catch block); EAbort
+    // is passed over in silence.
     void HandleException(Forms::TObject* Sender);
     // The modal error box: the title as caption, the message with a full stop
     // added unless it is empty or ends in a character that sorts up to ".".

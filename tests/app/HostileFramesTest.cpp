@@ -394,14 +394,16 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, FrameOfOtherReaders, testing::ValuesIn(Oth
     [](const auto& info) { return std::string(info.param.name); });
 
 // On a network share the client refuses every read lease the server has not
-// delegated, writer or not: the frames play all the same.
-TEST_F(HostileFrames, OnANetworkShareWhoseClientRefusesEveryLeaseTheFramesPlay)
+// delegated, writer or not: frames written long ago play one a tick all the
+// same.
+TEST_F(HostileFrames, OnANetworkShareWhoseClientRefusesEveryLeaseFinishedFramesPlayAtFullRate)
 {
     Testing::FakeFileCalls share;
-    share.network = true;
+    share.kind = Core::FileSystemKind::network;
     share.lease_answer = EAGAIN;
     for (int n = 1; n <= 3; ++n)
         WriteFrame(n, 128, 80, Filled(n == 3 ? clYellow : clWhite));
+    share.real += 1h;
     GuardedTicks(3);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Form1->GetFrameNumber(), 4);

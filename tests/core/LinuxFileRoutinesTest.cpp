@@ -1,3 +1,4 @@
+#include "platform/core/Abort.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
 #include "tests/support/FakeFileCalls.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -28,6 +30,7 @@ using Calls = std::vector<std::string>;
 namespace {
 
 constexpr auto kReadLimit = 20s;
+const std::string kWaits = "(waits)";
 
 Bytes Pattern(std::size_t size, std::uint8_t seed)
 {
@@ -64,7 +67,8 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
-    // The file's bytes, or the message of the "Cannot open file" that refused it.
+    // The file's bytes, the message of the "Cannot open file" that refused
+    // it, or kWaits where the read was passed over in silence for now.
     std::variant<Bytes, std::string> Read(const std::string& path)
     {
         Testing::HangWatchdog watchdog("a file read", kReadLimit);
@@ -72,6 +76,8 @@ protected:
             return Core::ReadFileBytes(path, 1 << 20);
         } catch (const Core::EFOpenError& error) {
             return error.Message();
+        } catch (const Core::EAbort&) {
+            return kWaits;
         }
     }
 
@@ -111,22 +117,37 @@ struct LeaseAnswer {
     const char* name;
     std::optional<int> signalRefusal;
     std::optional<int> leaseAnswer;
-    bool network;
+    Core::FileSystemKind kind;
     bool refused;
     Calls calls;
 };
 
+constexpr auto kLocal = Core::FileSystemKind::local;
+constexpr auto kNetwork = Core::FileSystemKind::network;
+constexpr auto kFuse = Core::FileSystemKind::fuse;
+constexpr auto kCluster = Core::FileSystemKind::cluster;
+
 // What the lease's answers mean: a writer only where the kernel decides the
-// answer by itself; anywhere else the file is read as it is.
+// answer by itself on a disk of this machine; anywhere else the file is read
+// as it is and checked afterwards, on shared storage, where a lease granted
+// does not see the server's writers, with answers fetched from the server
+// past the client's cache.
 const LeaseAnswer LeaseAnswers[] = {
-    { "lease_granted", {}, 0, false, false, { "open", "signal", "lease", "read", "read", "unlease" } },
-    { "local_writer", {}, EAGAIN, false, true, { "open", "signal", "lease", "kind" } },
-    { "network_client_without_delegation", {}, EAGAIN, true, false, { "open", "signal", "lease", "kind", "read", "read" } },
-    { "network_client_with_delegation", {}, 0, true, false, { "open", "signal", "lease", "read", "read", "unlease" } },
-    { "file_system_without_leases", {}, EINVAL, false, false, { "open", "signal", "lease", "read", "read" } },
-    { "another_users_file", {}, EACCES, false, false, { "open", "signal", "lease", "read", "read" } },
+    { "lease_granted", {}, 0, kLocal, false, { "open", "signal", "lease", "stat", "kind", "read" } },
+    { "local_writer", {}, EAGAIN, kLocal, true, { "open", "signal", "lease", "stat", "kind" } },
+    { "network_client_without_delegation", {}, EAGAIN, kNetwork, false,
+        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+    { "network_client_with_delegation", {}, 0, kNetwork, false,
+        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+    { "fuse_granting_a_lease", {}, 0, kFuse, false,
+        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+    { "cluster_granting_a_lease", {}, 0, kCluster, false,
+        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+    { "file_system_without_leases", {}, EINVAL, kLocal, false,
+        { "open", "signal", "lease", "stat", "kind", "read", "stat" } },
+    { "another_users_file", {}, EACCES, kLocal, false, { "open", "signal", "lease", "stat", "kind", "read", "stat" } },
     // Without its signal a lease break would be announced with SIGIO, which ends the process.
-    { "lease_signal_refused", EINVAL, {}, false, false, { "open", "signal", "read", "read" } },
+    { "lease_signal_refused", EINVAL, {}, kLocal, false, { "open", "signal", "stat", "kind", "read", "stat" } },
 };
 
 class LeaseAnswered : public ForcedFileCalls, public testing::WithParamInterface<LeaseAnswer> { };
@@ -138,9 +159,11 @@ TEST_P(LeaseAnswered, RefusesOnlyAFileTheSystemSaysIsBeingWritten)
     const LeaseAnswer& answer = GetParam();
     fake.signal_refusal = answer.signalRefusal;
     fake.lease_answer = answer.leaseAnswer;
-    fake.network = answer.network;
+    fake.kind = answer.kind;
     const Bytes bytes = Pattern(3000, 1);
     const std::string path = Write("frame.bmp", bytes);
+    // Written long ago: no writer can still be at it.
+    fake.real += 1h;
     const auto read = Read(path);
     if (answer.refused)
         EXPECT_EQ(read, (std::variant<Bytes, std::string>("Cannot open file " + path)));
@@ -159,12 +182,22 @@ struct Unleased {
     void (*force)(Testing::FakeFileCalls& fake);
 };
 
-// Every way of reading without a lease.
+// Every way of reading unguarded by a lease.
 const Unleased UnleasedReads[] = {
     { "network_client_without_delegation",
         [](Testing::FakeFileCalls& fake) {
             fake.lease_answer = EAGAIN;
-            fake.network = true;
+            fake.kind = kNetwork;
+        } },
+    { "fuse_granting_a_lease",
+        [](Testing::FakeFileCalls& fake) {
+            fake.lease_answer = 0;
+            fake.kind = kFuse;
+        } },
+    { "cluster_granting_a_lease",
+        [](Testing::FakeFileCalls& fake) {
+            fake.lease_answer = 0;
+            fake.kind = kCluster;
         } },
     { "file_system_without_leases", [](Testing::FakeFileCalls& fake) { fake.lease_answer = EINVAL; } },
     { "lease_signal_refused", [](Testing::FakeFileCalls& fake) { fake.signal_refusal = EINVAL; } },
@@ -203,6 +236,8 @@ class UnleasedRead : public ForcedFileCalls, public testing::WithParamInterface<
 TEST_P(UnleasedRead, AFileThatChangesWhileReadIsRefusedThenReadWholeOnceStill)
 {
     GetParam().force(fake);
+    // Files written long ago: no writer can still be at them.
+    fake.real += 1h;
     for (const Change& change : Changes) {
         SCOPED_TRACE(change.name);
         const std::string path = Write("frame.bmp", Pattern(3000, 1));
@@ -216,24 +251,36 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, UnleasedRead, testing::ValuesIn(UnleasedReads
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another process's lease that keeps readers out fails the open with
-// EWOULDBLOCK: a holder that gives it up at once is waited for; one that does
-// not leaves the file refused for now, without blocking.
-TEST_F(ForcedFileCalls, AnOpenHeldBackByAnotherProcesssLeaseIsTriedAgainBrieflyThenRefused)
+// EWOULDBLOCK: a holder that gives it up at once is waited for. One that does
+// not is given until the next read of that file, as a file server recalling a
+// client's oplock takes longer; held back then too, it is reported, and its
+// next hold back is given time again, as is one after the file was read.
+TEST_F(ForcedFileCalls, AnOpenHeldBackByAnotherProcesssLeaseIsGivenOneMoreReadBeforeItIsRefused)
 {
     const Bytes bytes = Pattern(100, 3);
     const std::string path = Write("frame.bmp", bytes);
+    const std::string refusal = "Cannot open file " + path;
     fake.opens_held_back = 1;
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(bytes)));
     EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "open"), 2);
 
-    TakeCalls();
     fake.opens_held_back = -1;
-    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>("Cannot open file " + path)));
-    EXPECT_GT(std::count(fake.calls.begin(), fake.calls.end(), "open"), 1);
-    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "open"), std::ssize(fake.calls));
+    const std::variant<Bytes, std::string> heldBack[] = { kWaits, refusal, kWaits, refusal };
+    for (const auto& expected : heldBack) {
+        TakeCalls();
+        EXPECT_EQ(Read(path), expected);
+        EXPECT_GT(std::count(fake.calls.begin(), fake.calls.end(), "open"), 1);
+        EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "open"), std::ssize(fake.calls));
+    }
 
+    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(kWaits)));
     fake.opens_held_back = 0;
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(bytes)));
+    fake.opens_held_back = -1;
+    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(kWaits))) << "after the file was read";
+    // Another file's hold back is its own.
+    const std::string other = Write("other.bmp", bytes);
+    EXPECT_EQ(Read(other), (std::variant<Bytes, std::string>(kWaits)));
 }
 
 namespace {
@@ -267,7 +314,7 @@ TEST_F(TemporaryFolder, AFileUnderAnotherProcesssWriteLeaseIsReadOnceItIsGivenUp
     int refused = 0;
     std::variant<Bytes, std::string> read;
     while ((read = Read(path)).index() == 1 && refused < 50) {
-        EXPECT_EQ(std::get<std::string>(read), "Cannot open file " + path);
+        EXPECT_TRUE(std::get<std::string>(read) == "Cannot open file " + path || std::get<std::string>(read) == kWaits);
         ++refused;
     }
     EXPECT_EQ(read, (std::variant<Bytes, std::string>(bytes)));
@@ -282,8 +329,178 @@ TEST_F(TemporaryFolder, AFileUnderAnotherProcesssWriteLeaseThatIsKeptIsRefusedWi
     if (!holder.wait_ready())
         GTEST_SKIP() << "no write lease can be had in " << folder;
     // The system would make a blocking open wait for the lease for most of a minute.
-    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>("Cannot open file " + path)));
+    EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(kWaits)));
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>("Cannot open file " + path)));
     EXPECT_EQ(holder.finish(), 0);
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(bytes)));
+}
+
+namespace {
+
+// Where a lease does not see every writer: shared storage, whatever its
+// client says of leases, and a local file no lease can be had on.
+struct Storage {
+    const char* name;
+    Core::FileSystemKind kind;
+    int leaseAnswer;
+};
+
+const Storage Storages[] = {
+    { "network_share", kNetwork, EAGAIN },
+    { "fuse_granting_a_lease", kFuse, 0 },
+    { "cluster_granting_a_lease", kCluster, 0 },
+    { "another_users_local_file", kLocal, EACCES },
+};
+
+// Public, for the cases' steps.
+class SettlingFrame : public ForcedFileCalls {
+public:
+    using ForcedFileCalls::fake;
+    using TemporaryFolder::folder;
+    using TemporaryFolder::Read;
+    using TemporaryFolder::Write;
+    using Expected = std::variant<Bytes, std::string>;
+
+    void Force(const Storage& storage)
+    {
+        fake.kind = storage.kind;
+        fake.lease_answer = storage.leaseAnswer;
+        path = (folder / "frame.bmp").string();
+    }
+    void Append(const Bytes& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    const Bytes whole = Pattern(3000, 1);
+    const Bytes firstHalf { whole.begin(), whole.begin() + 1500 };
+    const Bytes secondHalf { whole.begin() + 1500, whole.end() };
+    std::string path;
+};
+
+struct SettlingCase {
+    const char* name;
+    bool sharedOnly;
+    void (*run)(SettlingFrame& test);
+};
+
+// Each case from the moment the frame is first seen; the fake's clocks stand
+// still between the steps.
+const SettlingCase SettlingCases[] = {
+    { "unchanged_over_the_span_is_shown_then", false,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.firstHalf);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(900ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(100ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.firstHalf));
+        } },
+    { "empty_then_growing_waits_then_is_shown_whole", false,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", {});
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(600ms);
+            t.Append(t.firstHalf);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(600ms);
+            t.Append(t.secondHalf);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(600ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(400ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
+    { "last_changed_long_ago_is_shown_at_once", false,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.whole);
+            t.fake.real += 3s;
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
+    // Same size and bytes: only the file's identity tells.
+    { "replaced_by_a_rename_is_a_new_frame", false,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.whole);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(900ms);
+            t.Write("frame.new", t.whole);
+            std::filesystem::rename(t.folder / "frame.new", t.path);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(900ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(100ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
+    // The client's cache still answers with the file as it was before the read.
+    { "changed_during_the_read_is_refused_though_the_cache_hides_it", true,
+        [](SettlingFrame& t) {
+            t.fake.attribute_cache = true;
+            t.Write("frame.bmp", t.firstHalf);
+            t.fake.real += 3s;
+            t.fake.during_read = [&t] { t.Append(t.secondHalf); };
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected("Cannot open file " + t.path));
+            t.fake.real += 3s;
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
+    // Stamped later than our clock says it is: the server's clock runs ahead,
+    // and a frame it stamped long ago by its own clock is shown at once.
+    { "a_server_clock_ahead_slows_playback_only_until_seen", true,
+        [](SettlingFrame& t) {
+            t.fake.real -= 10s;
+            t.Write("frame.bmp", t.whole);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(1s);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+            std::filesystem::rename(t.path, t.folder / "old.bmp");
+            t.fake.advance(3s);
+            EXPECT_EQ(t.Read((t.folder / "old.bmp").string()), SettlingFrame::Expected(t.whole));
+        } },
+};
+
+using SettlingRun = std::tuple<Storage, SettlingCase>;
+
+// Every case on every storage, but a disk of this machine has no cache that
+// could hide a change, and no clock but ours.
+std::vector<SettlingRun> SettlingRuns()
+{
+    std::vector<SettlingRun> runs;
+    for (const Storage& storage : Storages)
+        for (const SettlingCase& settlingCase : SettlingCases)
+            if (!settlingCase.sharedOnly || storage.kind != kLocal)
+                runs.emplace_back(storage, settlingCase);
+    return runs;
+}
+
+class SettlingOn : public SettlingFrame, public testing::WithParamInterface<SettlingRun> { };
+
+}
+
+// Where nothing keeps writers out, a frame is read only once it is known to be
+// whole, and a frame not known to be whole is passed over in silence.
+TEST_P(SettlingOn, AFrameIsReadOnlyOnceKnownToBeWhole)
+{
+    const auto& [storage, settlingCase] = GetParam();
+    Force(storage);
+    settlingCase.run(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStorage, SettlingOn, testing::ValuesIn(SettlingRuns()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// A file system's kind is asked once per mount, and every time where the
+// system names no mount.
+TEST_F(ForcedFileCalls, AFileSystemsKindIsAskedOncePerMount)
+{
+    const std::string path = Write("frame.bmp", Pattern(100, 2));
+    for (bool mountIds : { true, false }) {
+        SCOPED_TRACE(mountIds);
+        Testing::FakeFileCalls calls;
+        calls.mount_ids = mountIds;
+        Read(path);
+        Read(path);
+        EXPECT_EQ(std::count(calls.calls.begin(), calls.calls.end(), "kind"), mountIds ? 1 : 2);
+    }
 }

@@ -7,11 +7,28 @@
 namespace Testing {
 
 FakeFileCalls::FakeFileCalls()
-    : m_previous(Core::SetFileCalls(this))
+    : real(Core::SystemFileCalls().real_time())
+    , m_previous(Core::SetFileCalls(this))
 {
 }
 
 FakeFileCalls::~FakeFileCalls() { Core::SetFileCalls(m_previous); }
+
+void FakeFileCalls::advance(std::chrono::nanoseconds span)
+{
+    monotonic += span;
+    real += span;
+}
+
+std::chrono::nanoseconds FakeFileCalls::monotonic_time()
+{
+    return system_clocks ? Core::SystemFileCalls().monotonic_time() : monotonic;
+}
+
+std::chrono::nanoseconds FakeFileCalls::real_time()
+{
+    return system_clocks ? Core::SystemFileCalls().real_time() : real;
+}
 
 int FakeFileCalls::open_for_reading(const char* path)
 {
@@ -37,37 +54,41 @@ int FakeFileCalls::set_lease_signal(int fd, int signal)
 
 int FakeFileCalls::set_lease(int fd, int type)
 {
-    calls.push_back(type == F_UNLCK ? "unlease" : "lease");
-    if (type == F_UNLCK && std::exchange(m_forced_lease_held, false))
-        return 0;
-    if (type != F_UNLCK && lease_answer) {
-        m_forced_lease_held = *lease_answer == 0;
+    calls.push_back("lease");
+    if (lease_answer) {
         errno = *lease_answer;
-        return m_forced_lease_held ? 0 : -1;
+        return *lease_answer == 0 ? 0 : -1;
     }
     return Core::SystemFileCalls().set_lease(fd, type);
 }
 
-bool FakeFileCalls::on_network_file_system(int fd)
+int FakeFileCalls::stat(int fd, bool fresh, struct statx& info)
 {
-    calls.push_back("kind");
-    return network ? *network : Core::SystemFileCalls().on_network_file_system(fd);
+    calls.push_back(fresh ? "fresh stat" : "stat");
+    const int result = Core::SystemFileCalls().stat(fd, fresh, info);
+    if (result == 0 && !mount_ids)
+        info.stx_mask &= ~STATX_MNT_ID;
+    if (result != 0 || !attribute_cache)
+        return result;
+    auto [cached, first] = m_cached.try_emplace(info.stx_ino, info);
+    if (fresh)
+        cached->second = info;
+    info = cached->second;
+    return result;
 }
 
-ssize_t FakeFileCalls::read(int fd, void* buffer, std::size_t size)
+Core::FileSystemKind FakeFileCalls::file_system_kind(int fd)
+{
+    calls.push_back("kind");
+    return kind ? *kind : Core::SystemFileCalls().file_system_kind(fd);
+}
+
+ssize_t FakeFileCalls::read_at(int fd, void* buffer, std::size_t size, off_t offset)
 {
     calls.push_back("read");
     if (during_read)
         std::exchange(during_read, nullptr)();
-    return Core::SystemFileCalls().read(fd, buffer, size);
-}
-
-ssize_t FakeFileCalls::pread(int fd, void* buffer, std::size_t size, off_t offset)
-{
-    calls.push_back("pread");
-    if (during_read)
-        std::exchange(during_read, nullptr)();
-    return Core::SystemFileCalls().pread(fd, buffer, size, offset);
+    return Core::SystemFileCalls().read_at(fd, buffer, size, offset);
 }
 
 }

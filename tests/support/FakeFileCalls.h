@@ -2,7 +2,9 @@
 
 #include "platform/core/LinuxFileCalls.h"
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +13,8 @@ namespace Testing {
 
 // The file calls with some answers forced, the system's own for the rest:
 // what a network file system's client or another process's lease would say,
-// on a real file in a local folder. Puts itself in place for its lifetime.
-// For one thread only.
+// on a real file in a local folder. Its clocks stand still until a test moves
+// them. Puts itself in place for its lifetime. For one thread only.
 class FakeFileCalls final : public Core::LinuxFileCalls {
 public:
     FakeFileCalls();
@@ -23,9 +25,14 @@ public:
     int open_for_reading(const char* path) override;
     int set_lease_signal(int fd, int signal) override;
     int set_lease(int fd, int type) override;
-    bool on_network_file_system(int fd) override;
-    ssize_t read(int fd, void* buffer, std::size_t size) override;
-    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
+    int stat(int fd, bool fresh, struct statx& info) override;
+    Core::FileSystemKind file_system_kind(int fd) override;
+    ssize_t read_at(int fd, void* buffer, std::size_t size, off_t offset) override;
+    std::chrono::nanoseconds monotonic_time() override;
+    std::chrono::nanoseconds real_time() override;
+
+    // Both clocks move on by `span`.
+    void advance(std::chrono::nanoseconds span);
 
     // So many opens fail with EWOULDBLOCK, as while another process holds a
     // lease that keeps readers out; a negative count: every one.
@@ -36,18 +43,26 @@ public:
     // the system, as a client holding a delegation would.
     std::optional<int> lease_answer;
     // The file system's kind.
-    std::optional<bool> network;
-    // Runs before the first read (or positioned read) of the next file read,
-    // as another process could at that moment; then it is cleared.
+    std::optional<Core::FileSystemKind> kind;
+    // A client's attribute cache: a stat that is not fresh answers what the
+    // last fresh one (or the first one) said of that file.
+    bool attribute_cache = false;
+    // A system that names no mount in its statx answers.
+    bool mount_ids = true;
+    // Runs before the first read of the next file read, as another process
+    // could at that moment; then it is cleared.
     std::function<void()> during_read;
+    std::chrono::nanoseconds monotonic = std::chrono::hours(1);
+    std::chrono::nanoseconds real;
+    // The system's clocks instead, for a test beside a process that writes in real time.
+    bool system_clocks = false;
 
-    // Every call in order: "open", "signal", "lease", "unlease", "kind", "read",
-    // "pread".
+    // Every call in order: "open", "signal", "lease", "stat", "fresh stat", "kind", "read".
     std::vector<std::string> calls;
 
 private:
     Core::LinuxFileCalls* m_previous;
-    bool m_forced_lease_held = false;
+    std::map<std::uint64_t, struct statx> m_cached;
 };
 
 }
