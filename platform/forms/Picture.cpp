@@ -26,27 +26,45 @@ std::string LowerExtension(const std::string& fileName)
     return extension;
 }
 
+// A file this small is read whole with its first piece, and the later pieces
+// are handed out of it: one read costs less than two, whatever is shown.
+constexpr std::size_t kOneReadBytes = 64 * 1024;
+
 // The decoder's pieces, read from the open file into storage kept from load
-// to load.
+// to load. The storage only grows, so a small piece after a big one clears
+// nothing.
 class FileSource final : public Graphics::BmpSource {
 public:
     FileSource(Core::PositionedFile& file, std::vector<std::uint8_t>& bytes)
         : m_file(file)
         , m_bytes(bytes)
+        , m_whole(file.size() <= kOneReadBytes)
     {
+        if (m_whole)
+            Read(0, file.size());
     }
 
     std::size_t Size() const override { return m_file.size(); }
     std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
     {
-        m_bytes.resize(count);
-        m_file.read_at(offset, m_bytes);
-        return m_bytes;
+        if (m_whole)
+            return std::span(m_bytes).subspan(offset, count);
+        return Read(offset, count);
     }
 
 private:
+    std::span<const std::uint8_t> Read(std::size_t offset, std::size_t count)
+    {
+        if (m_bytes.size() < count)
+            m_bytes.resize(count);
+        const std::span<std::uint8_t> piece = std::span(m_bytes).first(count);
+        m_file.read_at(offset, piece);
+        return piece;
+    }
+
     Core::PositionedFile& m_file;
     std::vector<std::uint8_t>& m_bytes;
+    bool m_whole;
 };
 
 class BmpLoad final : public Core::PositionedFile::Load {
