@@ -34,7 +34,7 @@ public:
     int HeldWidth() const { return m_image.held_width; }
     int HeldHeight() const { return m_image.held_height; }
 
-    // fileRow must be below Height().
+    // Rows must be below Height(). The mapping is its own inverse.
     int ImageRow(int fileRow) const { return m_order == RowOrder::TopDown ? fileRow : m_image.height - 1 - fileRow; }
     int FileRow(int imageRow) const { return ImageRow(imageRow); }
 

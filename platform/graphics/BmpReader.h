@@ -33,8 +33,8 @@ struct BmpView {
 
 // Upper bound on width * height of a decoded image, checked before anything
 // is allocated, so a hostile header cannot ask for a huge buffer. At four bytes
-// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels; the file
-// itself is read before it, and no more than kMaxBmpFileBytes of it.
+// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels; the
+// loader refuses a file longer than kMaxBmpFileBytes before reading any of it.
 inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 
 // No picture the reader takes needs a bigger file: at most four bytes for each
