@@ -1,7 +1,6 @@
 #include "bench/tick_path/HeadlessPlayer.h"
 
 #include "app/EffectFiles.h"
-#include "bench/common/BenchFrames.h"
 #include "platform/forms/Form.h"
 #include "platform/screen/HeadlessBackend.h"
 #include "timer/TimerCallback.h"
@@ -12,15 +11,16 @@
 
 namespace Bench {
 
-HeadlessPlayer::HeadlessPlayer()
-    : m_folder(std::filesystem::temp_directory_path() / ("frameplayer-bench-" + std::to_string(::getpid())))
+HeadlessPlayer::HeadlessPlayer(int frames, const FrameWriter& write)
+    : m_frames(frames)
+    , m_folder(std::filesystem::temp_directory_path() / ("frameplayer-bench-" + std::to_string(::getpid())))
 {
     Timer::TickPending.store(false);
     auto screen = std::make_unique<Screen::HeadlessBackend>();
     m_screen = screen.get();
     m_app->SetBackend(std::move(screen));
     std::filesystem::remove_all(m_folder);
-    WriteEffect(m_folder, kFrames);
+    write(m_folder, frames);
     m_app->SetExeName((m_folder / "frameplayer").string());
     m_app->CreateForm(Form1);
     Form1->Show();
@@ -38,7 +38,7 @@ HeadlessPlayer::~HeadlessPlayer()
 
 void HeadlessPlayer::Tick()
 {
-    if (Form1->GetFrameNumber() > kFrames)
+    if (Form1->GetFrameNumber() > m_frames)
         PressStart();
     m_service.fire(m_event);
     m_app->ProcessMessages();

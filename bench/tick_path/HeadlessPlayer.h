@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/Unit1.h"
+#include "bench/common/BenchFrames.h"
 #include "platform/forms/Application.h"
 #include "tests/support/FakeTimerService.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace Screen {
@@ -14,12 +16,14 @@ class HeadlessBackend;
 namespace Bench {
 
 // The program on the headless screen and the fake timer service, standing in
-// a temporary folder of its own with the suite's frames, playing.
+// a temporary folder of its own with the suite's frames (or those `write`
+// puts beside the executable's folder it is given), playing.
 class HeadlessPlayer {
 public:
     static constexpr int kFrames = 50;
+    using FrameWriter = std::function<void(const std::filesystem::path& directory, int count)>;
 
-    HeadlessPlayer();
+    explicit HeadlessPlayer(int frames = kFrames, const FrameWriter& write = WriteEffect);
     ~HeadlessPlayer();
     HeadlessPlayer(const HeadlessPlayer&) = delete;
     HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
@@ -38,6 +42,7 @@ private:
     MmSystem::UINT m_event = 0;
     Forms::ScopedApplication m_app;
     Screen::HeadlessBackend* m_screen = nullptr;
+    int m_frames;
     std::filesystem::path m_folder;
 };
 

@@ -37,4 +37,42 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
     file.finish();
 }
 
+namespace {
+
+class GuardedPieces final : public PositionedFile {
+public:
+    explicit GuardedPieces(GuardedFile& file)
+        : m_file(file)
+    {
+    }
+
+    std::size_t size() const override { return std::size_t(m_file.size()); }
+    void read_at(std::size_t offset, std::span<std::uint8_t> buffer) override
+    {
+        m_file.read_at(offset, buffer.data(), buffer.size());
+    }
+
+private:
+    GuardedFile& m_file;
+};
+
+}
+
+void ReadFileAt(const std::string& fileName, std::size_t limit, PositionedFile::Load& load)
+{
+    GuardedFile file(fileName);
+    if (file.size() > limit)
+        throw EReadError(SReadError);
+    GuardedPieces pieces(file);
+    try {
+        load.load(pieces);
+    } catch (...) {
+        // A file that changed while it was read is one being written: that
+        // outranks what the load made of a torn picture.
+        file.finish();
+        throw;
+    }
+    file.finish();
+}
+
 }

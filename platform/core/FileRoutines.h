@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/PositionedFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,5 +35,11 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& fileName, std::size_t
 // caller that reads file after file of one size allocates only once. After a
 // failure `bytes` holds nothing of use.
 void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<std::uint8_t>& bytes);
+// Opens the file as ReadFileBytes does and hands it to `load`, which reads
+// the pieces it needs, with the same errors. One guard holds for every piece:
+// a writer waits until `load` returns, and where the system cannot make it
+// wait, a file that changed meanwhile raises EFOpenError, whatever `load`
+// made of the bytes it got.
+void ReadFileAt(const std::string& fileName, std::size_t limit, PositionedFile::Load& load);
 
 }

@@ -12,7 +12,7 @@ namespace Forms {
 
 TImage::TImage(TComponent* AOwner)
     : TControl(AOwner)
-    , m_picture(std::make_unique<TPicture>())
+    , m_picture(std::make_unique<TPicture>(this))
 {
     SetBounds(0, 0, 105, 105);
     m_picture->OnChange = [this] { Invalidate(); };
@@ -48,7 +48,8 @@ void TImage::Paint(Graphics::TBitmap& target, const Screen::Bounds& clip)
         return;
     const Graphics::TBitmap& bitmap = *m_picture->Bitmap();
     const Graphics::TColor key = Graphics::ColorToRGB(bitmap.TransparentColor());
-    const Screen::Bounds shown{Left(), Top(), std::min(Width(), bitmap.Width()), std::min(Height(), bitmap.Height())};
+    const Screen::Bounds shown{Left(), Top(), std::min(Width(), bitmap.HeldWidth()),
+                               std::min(Height(), bitmap.HeldHeight())};
     const Screen::Bounds painted
         = Screen::Intersection(Screen::Intersection(shown, clip), {0, 0, target.Width(), target.Height()});
     if (painted.Empty())

@@ -2,7 +2,9 @@
 
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
+#include "platform/forms/Control.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpSource.h"
 #include "platform/graphics/GraphicErrors.h"
 
 #include <algorithm>
@@ -24,9 +26,75 @@ std::string LowerExtension(const std::string& fileName)
     return extension;
 }
 
+// A file this small is read whole with its first piece, and the later pieces
+// are handed out of it: one read costs less than two, whatever is shown.
+constexpr std::size_t kOneReadBytes = 64 * 1024;
+
+// The decoder's pieces, read from the open file into storage kept from load
+// to load. The storage only grows, so a small piece after a big one clears
+// nothing.
+class FileSource final : public Graphics::BmpSource {
+public:
+    FileSource(Core::PositionedFile& file, std::vector<std::uint8_t>& bytes)
+        : m_file(file)
+        , m_bytes(bytes)
+        , m_whole(file.size() <= kOneReadBytes)
+    {
+        if (m_whole)
+            Read(0, file.size());
+    }
+
+    std::size_t Size() const override { return m_file.size(); }
+    std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
+    {
+        if (m_whole)
+            return std::span(m_bytes).subspan(offset, count);
+        return Read(offset, count);
+    }
+
+private:
+    std::span<const std::uint8_t> Read(std::size_t offset, std::size_t count)
+    {
+        if (m_bytes.size() < count)
+            m_bytes.resize(count);
+        const std::span<std::uint8_t> piece = std::span(m_bytes).first(count);
+        m_file.read_at(offset, piece);
+        return piece;
+    }
+
+    Core::PositionedFile& m_file;
+    std::vector<std::uint8_t>& m_bytes;
+    bool m_whole;
+};
+
+class BmpLoad final : public Core::PositionedFile::Load {
+public:
+    BmpLoad(Graphics::BmpView view, std::vector<std::uint8_t>& bytes, Graphics::BmpImage& image)
+        : m_view(view)
+        , m_bytes(bytes)
+        , m_image(image)
+    {
+    }
+
+    void load(Core::PositionedFile& file) override
+    {
+        FileSource source(file, m_bytes);
+        Graphics::DecodeBmp(source, m_view, m_image);
+    }
+
+private:
+    Graphics::BmpView m_view;
+    std::vector<std::uint8_t>& m_bytes;
+    Graphics::BmpImage& m_image;
+};
+
 }
 
-TPicture::TPicture() = default;
+TPicture::TPicture(const TControl* view)
+    : m_view(view)
+{
+}
+
 TPicture::~TPicture() = default;
 
 Graphics::TBitmap* TPicture::Bitmap()
@@ -43,8 +111,9 @@ void TPicture::LoadFromFile(const std::string& fileName)
     auto extension = LowerExtension(fileName);
     if (extension != ".bmp")
         throw Graphics::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
-    Core::ReadFileBytes(fileName, Graphics::kMaxBmpFileBytes, m_file_bytes);
-    Graphics::DecodeBmp(m_file_bytes, m_spare);
+    const Graphics::BmpView view = m_view ? Graphics::BmpView{m_view->Width(), m_view->Height()} : Graphics::BmpView{};
+    BmpLoad load(view, m_file_bytes, m_spare);
+    Core::ReadFileAt(fileName, Graphics::kMaxBmpFileBytes, load);
     if (m_bitmap) {
         m_bitmap->TakePixels(m_spare);
         return;

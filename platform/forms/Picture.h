@@ -15,10 +15,15 @@ class TBitmap;
 
 namespace Forms {
 
+class TControl;
+
 // The graphic an image shows. Only bitmaps are known.
 class TPicture {
 public:
-    TPicture();
+    // A picture shown by `view` (unscaled from its top-left corner, clipped to
+    // its size) reads from a file only the part the view's size can show;
+    // one without a view reads files whole.
+    explicit TPicture(const TControl* view = nullptr);
     ~TPicture();
 
     // Made empty on first use when the picture has none.
@@ -26,9 +31,9 @@ public:
     bool Empty() const;
 
     // Picks the reader by the extension, regardless of case (".bmp"). The
-    // old graphic is replaced only when the whole file was read. The bitmap
-    // stays the same object from load to load and takes the new pixels, so
-    // frames of one size load without allocating.
+    // old graphic is replaced only when the load succeeded. The bitmap stays
+    // the same object from load to load and takes the new pixels, so frames
+    // of one size load without allocating.
     void LoadFromFile(const std::string& fileName);
     // A graphic stored with a form: its class name and its file's bytes.
     void LoadFromStoredData(const std::string& className, std::span<const std::uint8_t> data);
@@ -39,10 +44,11 @@ private:
     void assign(std::unique_ptr<Graphics::TBitmap> bitmap);
     void changed();
 
+    const TControl* m_view;
     std::unique_ptr<Graphics::TBitmap> m_bitmap;
-    // The last file read and the spare pixels it is decoded into: their
-    // storage is reused by the next load, and the spare trades buffers with
-    // the bitmap only once a decode has succeeded.
+    // The last pieces of a file read and the spare pixels they are decoded
+    // into: their storage is reused by the next load, and the spare trades
+    // buffers with the bitmap only once a decode has succeeded.
     std::vector<std::uint8_t> m_file_bytes;
     Graphics::BmpImage m_spare;
 };

@@ -16,6 +16,9 @@ struct BmpImage;
 enum class TTransparentMode { tmAuto, tmFixed };
 
 // A bitmap in the screen's pixel format: one TColor per pixel, rows top first.
+// One loaded for a view holds only the top-left part the view can show: its
+// pixels, scan lines and canvas reach no further, while its size and
+// automatic transparent colour stay the picture's own.
 class TBitmap {
 public:
     TBitmap();
@@ -26,18 +29,21 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     bool Empty() const { return m_width == 0 || m_height == 0; }
-    // New pixels are black; pixels inside both the old and new size are kept.
+    int HeldWidth() const { return m_held_width; }
+    int HeldHeight() const { return m_held_height; }
+    // New pixels are black; held pixels inside the new size are kept. The
+    // whole new size is held.
     void SetSize(int width, int height);
 
     TColor Pixel(int x, int y) const { return m_pixels[index(x, y)]; }
     void SetPixel(int x, int y, TColor color) { m_pixels[index(x, y)] = color; }
-    std::span<TColor> ScanLine(int y) { return {m_pixels.data() + index(0, y), std::size_t(m_width)}; }
-    std::span<const TColor> ScanLine(int y) const { return {m_pixels.data() + index(0, y), std::size_t(m_width)}; }
+    std::span<TColor> ScanLine(int y) { return {m_pixels.data() + index(0, y), std::size_t(m_held_width)}; }
+    std::span<const TColor> ScanLine(int y) const { return {m_pixels.data() + index(0, y), std::size_t(m_held_width)}; }
 
     // Created on first use; its device context draws into this bitmap.
     TCanvas* Canvas();
 
-    // In automatic mode the bottom-left pixel; choosing any colour other than
+    // In automatic mode the bottom-left pixel, held or not; choosing any colour other than
     // clDefault makes the mode fixed.
     TColor TransparentColor() const;
     void SetTransparentColor(TColor color);
@@ -60,10 +66,15 @@ public:
     void Changed();
 
 private:
-    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_held_width) + std::size_t(x); }
+    bool holdsCorner() const { return m_held_height == m_height && m_held_width > 0; }
 
     int m_width = 0;
     int m_height = 0;
+    int m_held_width = 0;
+    int m_held_height = 0;
+    // The bottom-left pixel as loaded, for when it is not held.
+    TColor m_corner = clBlack;
     std::vector<TColor> m_pixels;
     std::unique_ptr<TCanvas> m_canvas;
     TColor m_transparent_color = clDefault;

@@ -16,9 +16,10 @@ enum class RowOrder { BottomUp, TopDown };
 using BmpPalette = std::array<TColor, 256>;
 
 // The image a BMP decoder writes into. Decoders count rows in the order the
-// file stores them; Row() is the one place that turns that into the image's
-// top-first order. The image may hold another picture's pixels when decoding
-// starts, so every decoder sees that each pixel is written or made black.
+// file stores them; ImageRow() is the one place that turns that into the
+// image's top-first order. Only the image's held part has pixels. The image
+// may hold another picture's pixels when decoding starts, so every decoder
+// sees that each held pixel is written or made black.
 class BmpRaster {
 public:
     BmpRaster(BmpImage& image, RowOrder order, const BmpPalette& palette)
@@ -30,17 +31,37 @@ public:
 
     int Width() const { return m_image.width; }
     int Height() const { return m_image.height; }
+    int HeldWidth() const { return m_image.held_width; }
+    int HeldHeight() const { return m_image.held_height; }
 
-    // fileRow must be below Height().
+    // Rows must be below Height(). The mapping is its own inverse.
+    int ImageRow(int fileRow) const { return m_order == RowOrder::TopDown ? fileRow : m_image.height - 1 - fileRow; }
+    int FileRow(int imageRow) const { return ImageRow(imageRow); }
+
+    // The held pixels of a row, empty when the row is not held.
     std::span<TColor> Row(int fileRow)
     {
-        const int row = m_order == RowOrder::TopDown ? fileRow : m_image.height - 1 - fileRow;
-        const std::size_t width = std::size_t(m_image.width);
+        const int row = ImageRow(fileRow);
+        if (row >= m_image.held_height)
+            return {};
+        const std::size_t width = std::size_t(m_image.held_width);
         return std::span<TColor>(m_image.pixels).subspan(std::size_t(row) * width, width);
     }
 
-    // For decoders that may leave holes anywhere.
-    void Clear() { std::fill(m_image.pixels.begin(), m_image.pixels.end(), clBlack); }
+    // For decoders that set pixels one by one and may leave holes anywhere.
+    void Clear()
+    {
+        std::fill(m_image.pixels.begin(), m_image.pixels.end(), clBlack);
+        m_image.corner = clBlack;
+    }
+    void Put(int fileRow, int x, TColor color)
+    {
+        const std::span<TColor> row = Row(fileRow);
+        if (std::size_t(x) < row.size())
+            row[std::size_t(x)] = color;
+        if (x == 0 && ImageRow(fileRow) == m_image.height - 1)
+            m_image.corner = color;
+    }
 
     const BmpPalette& Palette() const { return m_palette; }
     TColor Indexed(unsigned index) const { return index < m_palette.size() ? m_palette[index] : clBlack; }

@@ -4,6 +4,7 @@
 #include "platform/graphics/BmpByteReader.h"
 #include "platform/graphics/BmpRaster.h"
 #include "platform/graphics/BmpRle.h"
+#include "platform/graphics/BmpSource.h"
 #include "platform/graphics/GraphicErrors.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -271,19 +273,6 @@ private:
     std::array<std::uint8_t, std::size_t(1) << kTableBits> m_table{};
 };
 
-// Hands each stored row to decodeRow, which returns how many pixels it wrote;
-// a row cut short gets only the bytes that are there (none past the end). The
-// rest of each row is made black here, so no decoder has to clear the image.
-template <typename DecodeRow>
-void ForEachRow(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, DecodeRow decodeRow)
-{
-    for (int row = 0; row < raster.Height(); ++row) {
-        const std::span<TColor> out = raster.Row(row);
-        const std::size_t written = decodeRow(reader.UpTo(stride), out);
-        std::fill(out.begin() + std::ptrdiff_t(written), out.end(), clBlack);
-    }
-}
-
 // Pixels are packed from the top bit of each byte down. With the depth known
 // at compile time the divisions below are shifts.
 template <unsigned Bits>
@@ -295,19 +284,6 @@ void UnpackIndexed(const std::uint8_t* in, TColor* out, std::size_t count, const
         const unsigned shift = 8 - Bits * unsigned(x % perByte + 1);
         out[x] = table[(in[x / perByte] >> shift) & mask];
     }
-}
-
-void DecodeIndexed(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, unsigned bits)
-{
-    const auto unpack = bits == 1 ? UnpackIndexed<1>
-        : bits == 2               ? UnpackIndexed<2>
-        : bits == 4               ? UnpackIndexed<4>
-                                  : UnpackIndexed<8>;
-    ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        const std::size_t count = std::min(out.size(), bytes.size() * (8 / bits));
-        unpack(bytes.data(), out.data(), count, raster.Palette());
-        return count;
-    });
 }
 
 // The portable loop, and the tail of the shuffled one.
@@ -376,15 +352,6 @@ void ConvertBgrx32(const std::uint8_t* in, TColor* out, std::size_t count)
     }
 }
 
-void DecodeRgb24(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
-{
-    ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        const std::size_t count = std::min(out.size(), bytes.size() / 3);
-        ConvertBgr24(bytes.data(), out.data(), count);
-        return count;
-    });
-}
-
 // 32-bit pixels with the usual 8-8-8 masks (the uncompressed default, and
 // nearly every bit-field file): widening is the identity, so the channels
 // only swap places.
@@ -393,77 +360,237 @@ bool IsPlain32(unsigned bits, const Masks& masks)
     return bits == 32 && masks == Masks{0xFF0000, 0x00FF00, 0x0000FF};
 }
 
-void DecodePlain32(BmpByteReader& reader, BmpRaster& raster, std::size_t stride)
-{
-    ForEachRow(reader, raster, stride, [](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        const std::size_t count = std::min(out.size(), bytes.size() / 4);
-        ConvertBgrx32(bytes.data(), out.data(), count);
-        return count;
-    });
-}
+// 16- and 32-bit pixels, each a little-endian word split by the masks. The
+// channels' tables are built only for pictures that need them.
+class MaskedConverter {
+public:
+    MaskedConverter(unsigned bits, const Masks& masks)
+        : m_size(bits / 8)
+        , m_red(masks[0])
+        , m_green(masks[1])
+        , m_blue(masks[2])
+    {
+    }
 
-// 16- and 32-bit pixels, each a little-endian word split by the masks.
-void DecodeMasked(BmpByteReader& reader, BmpRaster& raster, std::size_t stride, unsigned bits, const Masks& masks)
-{
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    const std::size_t size = bits / 8;
-    ForEachRow(reader, raster, stride, [&](std::span<const std::uint8_t> bytes, std::span<TColor> out) {
-        const std::size_t count = std::min(out.size(), bytes.size() / size);
-        const std::uint8_t* in = bytes.data();
-        for (std::size_t x = 0; x < count; ++x, in += size) {
+    void operator()(const std::uint8_t* in, TColor* out, std::size_t count) const
+    {
+        for (std::size_t x = 0; x < count; ++x, in += m_size) {
             std::uint32_t pixel = std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8;
-            if (size == 4)
+            if (m_size == 4)
                 pixel |= std::uint32_t(in[2]) << 16 | std::uint32_t(in[3]) << 24;
-            out[x] = RGB(red(pixel), green(pixel), blue(pixel));
+            out[x] = RGB(m_red(pixel), m_green(pixel), m_blue(pixel));
         }
-        return count;
-    });
-}
+    }
 
-void DecodePixels(BmpByteReader& reader, BmpRaster& raster, const InfoHeader& info, Encoding encoding,
-                  std::size_t stride, const Masks& masks)
+private:
+    std::size_t m_size;
+    Channel m_red, m_green, m_blue;
+};
+
+enum class RowFormat { Indexed1, Indexed2, Indexed4, Indexed8, Bgr24, Bgrx32, Masked };
+
+// Turns the bytes of one stored row, which may be cut short, into pixels.
+class RowConverter {
+public:
+    RowConverter(unsigned bits, const Masks& masks, const BmpPalette& palette)
+        : m_bits(bits)
+        , m_format(FormatOf(bits, masks))
+        , m_palette(palette)
+    {
+        if (m_format == RowFormat::Masked)
+            m_masked.emplace(bits, masks);
+    }
+
+    // The bytes that hold the first `count` pixels of a row.
+    std::size_t BytesFor(std::size_t count) const { return (count * m_bits + 7) / 8; }
+
+    // Pixels the bytes do not reach are made black, so no decoder has to
+    // clear the image first.
+    void operator()(std::span<const std::uint8_t> bytes, std::span<TColor> out) const
+    {
+        const std::size_t count = std::min(out.size(), bytes.size() * 8 / m_bits);
+        Convert(bytes.data(), out.data(), count);
+        std::fill(out.begin() + std::ptrdiff_t(count), out.end(), clBlack);
+    }
+
+private:
+    static RowFormat FormatOf(unsigned bits, const Masks& masks)
+    {
+        switch (bits) {
+        case 1:
+            return RowFormat::Indexed1;
+        case 2:
+            return RowFormat::Indexed2;
+        case 4:
+            return RowFormat::Indexed4;
+        case 8:
+            return RowFormat::Indexed8;
+        case 24:
+            return RowFormat::Bgr24;
+        default:
+            return IsPlain32(bits, masks) ? RowFormat::Bgrx32 : RowFormat::Masked;
+        }
+    }
+
+    void Convert(const std::uint8_t* in, TColor* out, std::size_t count) const
+    {
+        switch (m_format) {
+        case RowFormat::Indexed1:
+            return UnpackIndexed<1>(in, out, count, m_palette);
+        case RowFormat::Indexed2:
+            return UnpackIndexed<2>(in, out, count, m_palette);
+        case RowFormat::Indexed4:
+            return UnpackIndexed<4>(in, out, count, m_palette);
+        case RowFormat::Indexed8:
+            return UnpackIndexed<8>(in, out, count, m_palette);
+        case RowFormat::Bgr24:
+            return ConvertBgr24(in, out, count);
+        case RowFormat::Bgrx32:
+            return ConvertBgrx32(in, out, count);
+        case RowFormat::Masked:
+            return (*m_masked)(in, out, count);
+        }
+    }
+
+    unsigned m_bits;
+    RowFormat m_format;
+    const BmpPalette& m_palette;
+    std::optional<MaskedConverter> m_masked;
+};
+
+// Everything the headers say about the pixels, read before any of them.
+struct Layout {
+    std::uint32_t pixelOffset = 0;
+    InfoHeader info;
+    Encoding encoding = Encoding::Rgb;
+    Geometry geometry;
+    Masks masks{};
+    BmpPalette palette{};
+};
+
+// Headers, masks and colour table never take more than this from the start
+// of a file, so a file at least this long has all of them in its first piece.
+constexpr std::size_t kMaxPrefixBytes = kFileHeaderSize + kV5HeaderSize + 4 * sizeof(std::uint32_t) + 256 * 4;
+
+Layout ReadLayout(BmpByteReader& reader)
 {
-    if (encoding == Encoding::Rle8)
-        DecodeRle(reader, raster, RleDepth::Eight);
-    else if (encoding == Encoding::Rle4)
-        DecodeRle(reader, raster, RleDepth::Four);
-    else if (info.bits <= 8)
-        DecodeIndexed(reader, raster, stride, info.bits);
-    else if (info.bits == 24)
-        DecodeRgb24(reader, raster, stride);
-    else if (IsPlain32(info.bits, masks))
-        DecodePlain32(reader, raster, stride);
-    else
-        DecodeMasked(reader, raster, stride, info.bits, masks);
+    Layout layout;
+    layout.pixelOffset = ReadFileHeader(reader);
+    layout.info = ReadInfoHeader(reader);
+    layout.encoding = ResolveEncoding(layout.info);
+    CheckBits(layout.encoding, layout.info.bits);
+    layout.geometry = CheckGeometry(layout.info);
+    layout.masks = ReadMasks(reader, layout.info, layout.encoding);
+    if (layout.pixelOffset < reader.Position())
+        Invalid(); // the pixels would overlap the headers
+    layout.palette = ReadPalette(reader, layout.info, layout.pixelOffset);
+    return layout;
 }
 
+void HoldPart(BmpImage& image, const Geometry& geometry, BmpView view)
+{
+    image.width = geometry.width;
+    image.height = geometry.height;
+    image.held_width = std::clamp(view.width, 0, geometry.width);
+    image.held_height = std::clamp(view.height, 0, geometry.height);
+    image.pixels.resize(std::size_t(image.held_width) * std::size_t(image.held_height));
+    image.corner = clBlack;
+}
+
+// Up to `count` bytes at `offset`: fewer where the file ends first, none past it.
+std::span<const std::uint8_t> Piece(BmpSource& file, std::uint64_t offset, std::uint64_t count)
+{
+    if (offset >= file.Size())
+        return {};
+    return file.Bytes(std::size_t(offset), std::size_t(std::min<std::uint64_t>(count, file.Size() - offset)));
+}
+
+std::uint64_t RowOffset(const Layout& layout, int fileRow)
+{
+    return layout.pixelOffset + std::uint64_t(fileRow) * layout.geometry.stride;
+}
+
+// Whole rows come in one piece, a band of the file; rows wider than what is
+// held come a piece each, so the columns out of view are never read.
+void DecodeRows(BmpSource& file, BmpRaster& raster, const Layout& layout, const RowConverter& convert)
+{
+    const int rows = raster.HeldHeight();
+    if (rows == 0)
+        return;
+    const int first = std::min(raster.FileRow(0), raster.FileRow(rows - 1));
+    if (raster.HeldWidth() == raster.Width()) {
+        const std::size_t stride = layout.geometry.stride;
+        BmpByteReader band(Piece(file, RowOffset(layout, first), std::uint64_t(rows) * stride));
+        for (int row = first; row < first + rows; ++row)
+            convert(band.UpTo(stride), raster.Row(row));
+        return;
+    }
+    const std::size_t held = convert.BytesFor(std::size_t(raster.HeldWidth()));
+    for (int row = first; row < first + rows; ++row)
+        convert(Piece(file, RowOffset(layout, row), held), raster.Row(row));
+}
+
+// The bottom-left pixel: among the held ones, or read on its own.
+void KeepCorner(BmpSource& file, BmpImage& image, const Layout& layout, const RowConverter& convert)
+{
+    if (image.height == 0)
+        return;
+    if (image.held_height == image.height && image.held_width > 0) {
+        image.corner = image.pixels[std::size_t(image.height - 1) * std::size_t(image.held_width)];
+        return;
+    }
+    const int fileRow = layout.geometry.order == RowOrder::TopDown ? image.height - 1 : 0;
+    convert(Piece(file, RowOffset(layout, fileRow), convert.BytesFor(1)), {&image.corner, 1});
+}
+
+// The run-length stream runs from where the pixels start to the end of the file.
+void DecodeRunLength(BmpSource& file, BmpRaster& raster, const Layout& layout)
+{
+    BmpByteReader stream(Piece(file, layout.pixelOffset, file.Size()));
+    DecodeRle(stream, raster, layout.encoding == Encoding::Rle8 ? RleDepth::Eight : RleDepth::Four);
+}
+
+class MemorySource final : public BmpSource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+    std::size_t Size() const override { return m_bytes.size(); }
+    std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
+    {
+        return m_bytes.subspan(offset, count);
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+};
+
+}
+
+void DecodeBmp(BmpSource& file, BmpView view, BmpImage& image)
+{
+    if (file.Size() == 0) {
+        HoldPart(image, Geometry{}, view);
+        return;
+    }
+    BmpByteReader prefix(file.Bytes(0, std::min(file.Size(), kMaxPrefixBytes)));
+    const Layout layout = ReadLayout(prefix);
+    HoldPart(image, layout.geometry, view);
+    BmpRaster raster(image, layout.geometry.order, layout.palette);
+    if (layout.encoding == Encoding::Rle8 || layout.encoding == Encoding::Rle4) {
+        DecodeRunLength(file, raster, layout);
+        return;
+    }
+    const RowConverter convert(layout.info.bits, layout.masks, layout.palette);
+    DecodeRows(file, raster, layout, convert);
+    KeepCorner(file, image, layout, convert);
 }
 
 void DecodeBmp(std::span<const std::uint8_t> file, BmpImage& image)
 {
-    if (file.empty()) {
-        image.width = 0;
-        image.height = 0;
-        image.pixels.clear();
-        return;
-    }
-    BmpByteReader reader(file);
-    const std::uint32_t pixelOffset = ReadFileHeader(reader);
-    const InfoHeader info = ReadInfoHeader(reader);
-    const Encoding encoding = ResolveEncoding(info);
-    CheckBits(encoding, info.bits);
-    const Geometry geometry = CheckGeometry(info);
-    const Masks masks = ReadMasks(reader, info, encoding);
-    if (pixelOffset < reader.Position())
-        Invalid(); // the pixels would overlap the headers
-    const BmpPalette palette = ReadPalette(reader, info, pixelOffset);
-
-    image.width = geometry.width;
-    image.height = geometry.height;
-    image.pixels.resize(std::size_t(geometry.width) * std::size_t(geometry.height));
-    BmpRaster raster(image, geometry.order, palette);
-    reader.Seek(pixelOffset);
-    DecodePixels(reader, raster, info, encoding, geometry.stride, masks);
+    MemorySource source(file);
+    DecodeBmp(source, BmpView{}, image);
 }
 
 BmpImage DecodeBmp(std::span<const std::uint8_t> file)

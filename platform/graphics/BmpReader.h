@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Color.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,17 +10,31 @@
 
 namespace Graphics {
 
-// Decoded pixels, top row first, each as a TColor (alpha dropped).
+class BmpSource;
+
+// Decoded pixels, top row first, each as a TColor (alpha dropped). `width` and
+// `height` are the picture's own; `pixels` holds its top-left held_width x
+// held_height, the whole picture unless a view bounded the decode. `corner` is
+// the bottom-left pixel, held or not: it is the automatic transparent colour.
 struct BmpImage {
     int width = 0;
     int height = 0;
+    int held_width = 0;
+    int held_height = 0;
+    TColor corner = clBlack;
     std::vector<TColor> pixels;
+};
+
+// The top-left part of a picture that a view can show.
+struct BmpView {
+    int width = INT_MAX;
+    int height = INT_MAX;
 };
 
 // Upper bound on width * height of a decoded image, checked before anything
 // is allocated, so a hostile header cannot ask for a huge buffer. At four bytes
-// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels; the file
-// itself is read before it, and no more than kMaxBmpFileBytes of it.
+// a pixel that caps a decode at 256 MiB (268,435,456 bytes) of pixels; the
+// loader refuses a file longer than kMaxBmpFileBytes before reading any of it.
 inline constexpr std::size_t kMaxBmpPixels = std::size_t(1) << 26;
 
 // No picture the reader takes needs a bigger file: at most four bytes for each
@@ -47,5 +62,13 @@ inline constexpr std::size_t kMaxBmpFileBytes = kMaxBmpPixels * 4 + 64 * 1024;
 void DecodeBmp(std::span<const std::uint8_t> file, BmpImage& image);
 // The same into a new image.
 BmpImage DecodeBmp(std::span<const std::uint8_t> file);
+
+// The same, keeping only the part `view` shows and asking `file` only for the
+// headers, masks and colour table (one piece), the bytes of the kept rows (one
+// piece when whole rows are kept, else one per row) and of the bottom-left
+// pixel. Run-length pixels are walked from their start to the end. The
+// checks, the errors and every kept pixel are those of a whole decode; an
+// error in bytes never asked for goes unseen.
+void DecodeBmp(BmpSource& file, BmpView view, BmpImage& image);
 
 }

@@ -87,7 +87,7 @@ private:
     void Put(unsigned index)
     {
         if (m_x < m_raster.Width())
-            m_raster.Row(m_row)[std::size_t(m_x++)] = m_raster.Indexed(index);
+            m_raster.Put(m_row, m_x++, m_raster.Indexed(index));
     }
 
     BmpByteReader& m_reader;
@@ -102,6 +102,9 @@ private:
 void DecodeRle(BmpByteReader& reader, BmpRaster& raster, RleDepth depth)
 {
     // Moves and an early end leave holes anywhere, so everything starts black.
+    // The whole stream is walked even when few rows are held: where a row
+    // starts is known only from the rows before it, and the bottom-left pixel
+    // may come last.
     raster.Clear();
     RleDecoder(reader, raster, depth).Run();
 }

@@ -14,11 +14,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc,
     TBitmap& to = *dest->bitmap;
     const TBitmap& from = *source->bitmap;
     // Clip the block so that both its source and its destination lie inside
-    // their bitmaps; the rest of the destination is left as it was.
+    // their bitmaps' held pixels; the rest of the destination is left as it was.
     const int skipX = std::max({0, -x, -xSrc});
     const int skipY = std::max({0, -y, -ySrc});
-    const int w = std::min({width, to.Width() - x, from.Width() - xSrc}) - skipX;
-    const int h = std::min({height, to.Height() - y, from.Height() - ySrc}) - skipY;
+    const int w = std::min({width, to.HeldWidth() - x, from.HeldWidth() - xSrc}) - skipX;
+    const int h = std::min({height, to.HeldHeight() - y, from.HeldHeight() - ySrc}) - skipY;
     if (w <= 0 || h <= 0)
         return true;
     // A copy within one bitmap may overlap; go bottom-up when moving down.

@@ -3,6 +3,7 @@
 #include "app/EffectFiles.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
+#include "tests/support/AllocationProbe.h"
 #include "timer/MMTimer.h"
 #include "tools/bmp/BmpWriter.h"
 
@@ -118,6 +119,69 @@ TEST_F(Playback, TheCompositeHoldsTheFrameCopiedOverTheBackground)
     EXPECT_EQ(Form1->Image3->Picture()->Bitmap()->TransparentMode(), TTransparentMode::tmFixed);
     EXPECT_TRUE(Form1->Image1->Transparent());
     EXPECT_TRUE(Form1->Image3->Transparent());
+}
+
+// Frames of every size, stored either way up: the views show each one's
+// top-left corner, Image1's bitmap reports the frame's own size and its
+// bottom-left pixel as its key, and once a frame of each size has been shown
+// a tick allocates nothing, however big the frame.
+TEST_F(Playback, FramesOfAnySizeShowTheirCornerAndTicksAllocateNothing)
+{
+    struct Frame {
+        int width;
+        int height;
+        bool topDown;
+    };
+    constexpr TColor kCorner = RGB(1, 254, 3);
+    const Frame frames[] = {{300, 200, false}, {1000, 700, true}, {128, 80, false}, {40, 20, true}, {129, 300, false}};
+    const auto colour = [&](int n, const Frame& frame, int x, int y) {
+        return x == 0 && y == frame.height - 1 ? kCorner : RGB(std::uint8_t(x), std::uint8_t(y), std::uint8_t(n * 40));
+    };
+    const auto write = [&](int number, const Frame& frame) {
+        const int n = (number - 1) % 5;
+        std::vector<TColor> pixels;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                pixels.push_back(colour(n, frame, x, y));
+        if (!frame.topDown)
+            return WriteFrame(number, frame.width, frame.height, pixels);
+        std::vector<std::uint8_t> file = Tools::BmpHeaders(
+            {frame.width, -frame.height, 32, 0, 0, std::uint32_t(pixels.size() * 4)});
+        for (TColor pixel : pixels)
+            file.insert(file.end(), {GetBValue(pixel), GetGValue(pixel), GetRValue(pixel), 0});
+        WriteFrameBytes(number, file);
+    };
+    for (int number = 1; number <= 10; ++number)
+        write(number, frames[(number - 1) % 5]);
+    Press();
+    for (int number = 1; number <= 5; ++number) {
+        const Frame& frame = frames[number - 1];
+        SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height);
+        Tick();
+        const TBitmap& shown = *Form1->Image1->Picture()->Bitmap();
+        EXPECT_EQ(shown.Width(), frame.width);
+        EXPECT_EQ(shown.Height(), frame.height);
+        const TBitmap& composite = *Form1->Image3->Picture()->Bitmap();
+        for (auto [x, y] : {std::pair{0, 0}, {127, 0}, {0, 79}, {127, 79}, {39, 19}, {100, 60}}) {
+            const bool inFrame = x < frame.width && y < frame.height;
+            EXPECT_EQ(composite.Pixel(x, y), inFrame ? colour(number - 1, frame, x, y) : background->Pixel(x, y))
+                << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(Boxes().empty());
+    // The key a loaded frame would have in automatic mode: its bottom-left pixel.
+    TBitmap& last = *Form1->Image1->Picture()->Bitmap();
+    last.SetTransparentColor(clDefault);
+    EXPECT_EQ(last.TransparentColor(), kCorner);
+    // The event fired straight: listing the live events would allocate.
+    const MmSystem::UINT event = service.live_events().at(0);
+    const Testing::AllocationProbe probe;
+    for (int tick = 0; tick < 5; ++tick) {
+        service.fire(event);
+        Pump();
+    }
+    EXPECT_EQ(probe.Count(), 0u) << probe.Bytes() << " bytes";
+    EXPECT_EQ(Form1->GetFrameNumber(), 11);
 }
 
 TEST_F(Playback, OnScreenBothViewsShowTheFormWhereverTheFrameIsFuchsia)

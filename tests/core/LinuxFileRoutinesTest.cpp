@@ -247,8 +247,86 @@ TEST_P(UnleasedRead, AFileThatChangesWhileReadIsRefusedThenReadWholeOnceStill)
     }
 }
 
+namespace {
+
+// Reads a piece at the start and one further on, as a frame's headers and
+// rows, then finds the bytes no picture, as a decoder meeting a torn one would.
+class TwoPiecesThenRefused final : public Core::PositionedFile::Load {
+public:
+    void load(Core::PositionedFile& file) override
+    {
+        std::uint8_t bytes[100];
+        const std::span piece = std::span(bytes).first(std::min(file.size(), sizeof bytes));
+        file.read_at(0, piece);
+        file.read_at(file.size() - piece.size(), piece);
+        throw Core::EReadError(Core::SReadError);
+    }
+};
+
+// The load's outcome: its error's message, "(waits)" when passed over, or
+// "loaded".
+std::string LoadInPieces(const std::string& path, Core::PositionedFile::Load& load)
+{
+    try {
+        Core::ReadFileAt(path, 1 << 20, load);
+        return "loaded";
+    } catch (const Core::Exception& error) {
+        return dynamic_cast<const Core::EAbort*>(&error) ? kWaits : error.Message();
+    }
+}
+
+}
+
+// One check covers every piece of a load: a file that changed while it was
+// read in pieces is refused as one being written, even where the load itself
+// gave up on the bytes it got.
+TEST_P(UnleasedRead, ALoadInPiecesThatMeetsAChangeIsRefusedWhateverTheLoadMadeOfIt)
+{
+    GetParam().force(fake);
+    fake.real += 1h;
+    for (const Change& change : Changes) {
+        SCOPED_TRACE(change.name);
+        const std::string path = Write("frame.bmp", Pattern(3000, 1));
+        TwoPiecesThenRefused load;
+        fake.during_read = [&] { change.make(path); };
+        EXPECT_EQ(LoadInPieces(path, load), "Cannot open file " + path);
+        EXPECT_EQ(LoadInPieces(path, load), Core::SReadError) << "still";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWay, UnleasedRead, testing::ValuesIn(UnleasedReads),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Under a lease every piece of a load is read before the file is closed,
+// which gives the lease back; nothing past the limit is read at all.
+TEST_F(ForcedFileCalls, EveryPieceOfALoadIsReadUnderTheOneLease)
+{
+    fake.lease_answer = 0;
+    fake.kind = kLocal;
+    const Bytes bytes = Pattern(3000, 5);
+    const std::string path = Write("frame.bmp", bytes);
+    struct Pieces final : Core::PositionedFile::Load {
+        void load(Core::PositionedFile& file) override
+        {
+            for (std::size_t offset : {0, 1000, 2990}) {
+                file.read_at(offset, std::span(got).subspan(offset, 10));
+            }
+        }
+        Bytes got = Bytes(3000, 0);
+    } load;
+    EXPECT_EQ(LoadInPieces(path, load), "loaded");
+    EXPECT_EQ(TakeCalls(), (Calls { "open", "signal", "lease", "stat", "kind", "read", "read", "read" }));
+    for (std::size_t offset : {0, 1000, 2990})
+        EXPECT_TRUE(std::equal(bytes.begin() + std::ptrdiff_t(offset), bytes.begin() + std::ptrdiff_t(offset + 10),
+                               load.got.begin() + std::ptrdiff_t(offset)));
+    TakeCalls();
+    try {
+        Core::ReadFileAt(path, 2999, load);
+        ADD_FAILURE() << "read past the limit";
+    } catch (const Core::EReadError&) {
+    }
+    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "read"), 0);
+}
 
 // Another process's lease that keeps readers out fails the open with
 // EWOULDBLOCK: a holder that gives it up at once is waited for. One that does

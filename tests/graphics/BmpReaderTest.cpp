@@ -2,6 +2,7 @@
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/GraphicErrors.h"
 #include "tests/support/AllocationProbe.h"
+#include "tests/support/PieceSource.h"
 #include "tools/bmp/BmpWriter.h"
 #include "tools/bmp/LittleEndian.h"
 
@@ -179,7 +180,7 @@ void ExpectPixels(const BmpImage& image, int width, int height, const std::vecto
 BmpImage StaleImage()
 {
     constexpr int width = 9, height = 7;
-    return {width, height, std::vector<TColor>(width * height, RGB(0x5A, 0x5B, 0x5C))};
+    return {width, height, width, height, K, std::vector<TColor>(width * height, RGB(0x5A, 0x5B, 0x5C))};
 }
 
 // Into a new image and into a reused one, with the same outcome.
@@ -503,6 +504,34 @@ TEST_P(RefusesUnallocated, NothingBigIsAllocated)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, RefusesUnallocated, testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return info.param.name; });
+
+// Bounded by a frame view, a decode refuses the same files with the same
+// error, and allocates nothing big for the hostile ones first.
+class WindowedRefuses : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(WindowedRefuses, AsAWholeDecodeDoes)
+{
+    const ErrorCase& c = GetParam();
+    Testing::PieceSource source(c.file);
+    BmpImage image;
+    AllocationProbe probe;
+    try {
+        Graphics::DecodeBmp(source, {128, 80}, image);
+        FAIL() << "decoded";
+    } catch (const Core::EReadError& e) {
+        EXPECT_EQ(c.failure, Failure::Read);
+        EXPECT_EQ(e.Message(), Core::SReadError);
+    } catch (const Graphics::EInvalidGraphic& e) {
+        EXPECT_EQ(c.failure, Failure::Invalid);
+        EXPECT_EQ(e.Message(), Graphics::SInvalidBitmap);
+    }
+    EXPECT_LT(probe.Largest(), std::max<std::size_t>(c.file.size() + 1, 4096));
+}
+
+INSTANTIATE_TEST_SUITE_P(BmpReader, WindowedRefuses, testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Hostile, WindowedRefuses, testing::ValuesIn(kHostileCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(BmpReader, ProbeSeesTheImageBuffer)

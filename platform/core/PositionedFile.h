@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace Core {
+
+// A file opened for one load and read in pieces at any offset, under the
+// guards of the open (see ReadFileAt).
+class PositionedFile {
+public:
+    // What a load does with the open file.
+    class Load {
+    public:
+        virtual void load(PositionedFile& file) = 0;
+
+    protected:
+        ~Load() = default;
+    };
+
+    // The size the file had when it was opened.
+    virtual std::size_t size() const = 0;
+    // Fills `buffer` from `offset`, every byte of it; the caller keeps the
+    // piece within size(). A file that ends sooner was changed meanwhile.
+    virtual void read_at(std::size_t offset, std::span<std::uint8_t> buffer) = 0;
+
+protected:
+    ~PositionedFile() = default;
+};
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/graphics/BmpSource.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace Testing {
+
+// A file's bytes handed out piece by piece, each in a block of its own exact
+// size, so a decoder that reads past a piece it asked for trips the address
+// sanitizer. Keeps the number of bytes asked for.
+class PieceSource final : public Graphics::BmpSource {
+public:
+    explicit PieceSource(std::span<const std::uint8_t> file)
+        : m_file(file)
+    {
+    }
+
+    std::size_t Size() const override { return m_file.size(); }
+    std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
+    {
+        EXPECT_LE(offset + count, m_file.size()) << "a piece past the end";
+        m_piece = std::make_unique<std::uint8_t[]>(count);
+        const auto bytes = m_file.subspan(offset, count);
+        std::copy(bytes.begin(), bytes.end(), m_piece.get());
+        m_asked += count;
+        return {m_piece.get(), count};
+    }
+
+    std::size_t Asked() const { return m_asked; }
+
+private:
+    std::span<const std::uint8_t> m_file;
+    std::unique_ptr<std::uint8_t[]> m_piece;
+    std::size_t m_asked = 0;
+};
+
+}
