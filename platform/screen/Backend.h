@@ -87,6 +87,11 @@ public:
 // windows on Windows, or a headless stand-in for tests. Its event loop also dispatches posted messages.
 class Backend : public Messaging::EventLoop {
 public:
+    // The program starts, before any form is read: a system whose taskbar
+    // entry is an application window of its own makes it now, titled and
+    // with the icon, so that a box raised from then on has an owner. Others
+    // have nothing to make.
+    virtual void start_application(const std::string& /*title*/, const Graphics::TBitmap* /*icon*/) {}
     virtual std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) = 0;
     // Modal: other windows take no input until the user dismisses the box;
     // posted messages go on being dispatched meanwhile. Afterwards the window
