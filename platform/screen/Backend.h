@@ -100,8 +100,9 @@ public:
 };
 
 // The screen of the system the program is built for: FLTK on Linux, the
-// system's own windows on Windows. Raises std::runtime_error when there is no
-// screen to be had (no X display).
+// system's own windows on Windows, where it first has DLLs looked for in the
+// system folder only. Raises std::runtime_error when there is no screen to be
+// had (no X display).
 std::unique_ptr<Backend> CreateSystemBackend();
 
 }

@@ -13,8 +13,11 @@
 
 namespace Screen {
 
+// Before anything is loaded or any window made (the system loads DLLs of its
+// own for a window), DLLs are to be looked for in the system folder only.
 std::unique_ptr<Backend> CreateSystemBackend()
 {
+    Core::Win32RestrictDllSearchToSystem();
     return std::make_unique<Win32Backend>(std::make_unique<Win32Dwmapi>());
 }
 
@@ -58,7 +61,6 @@ private:
 Win32Backend::Win32Backend(std::unique_ptr<Win32DesktopWindowManager> window_manager)
     : m_window_manager(std::move(window_manager))
 {
-    Core::Win32RestrictDllSearchToSystem();
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
 }

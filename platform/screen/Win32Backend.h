@@ -15,10 +15,9 @@ namespace Screen {
 // loops (the error box's) go on dispatching posted messages too.
 class Win32Backend final : public Backend {
 public:
-    // First restricts the search for DLLs to the system folder, before any
-    // window is made (the system loads DLLs of its own for a window). Then
-    // loads the common controls the manifest asks for, so that the buttons
-    // and the box are drawn in the system's visual style.
+    // Loads the common controls the manifest asks for, so that the buttons
+    // and the box are drawn in the system's visual style. The window manager
+    // is handed the forms' pictures for the taskbar.
     explicit Win32Backend(std::unique_ptr<Win32DesktopWindowManager> window_manager);
     ~Win32Backend() override;
 

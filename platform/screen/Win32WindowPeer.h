@@ -21,7 +21,8 @@ namespace Screen {
 // there, enlarged to the scale and copied to the screen in one step, the
 // buttons (child windows of the system) left as they are. Closing it is only
 // asked of the client. Owned by the application's window, it has no taskbar
-// button of its own and leaves minimising to that window.
+// button of its own and leaves minimising to that window, and tells it of
+// each picture shown, for the taskbar's pictures of the form.
 class Win32ApplicationWindow;
 
 class Win32WindowPeer final : public WindowPeer {
