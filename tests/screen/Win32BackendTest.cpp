@@ -301,6 +301,7 @@ struct BoxSeen {
     bool form_enabled = true;
     std::wstring text;
     bool stop_icon = false;
+    RECT place{};
 };
 
 // The box's parts, found by what they are rather than by the system's
@@ -334,6 +335,7 @@ BoxSeen ShowAndCloseErrorBox(Screen::Win32Backend& backend, HWND form)
         if (!box)
             return;
         seen.owner = ::GetWindow(box, GW_OWNER);
+        ::GetWindowRect(box, &seen.place);
         seen.form_enabled = ::IsWindowEnabled(form);
         ::EnumChildWindows(box, ReadBoxPart, reinterpret_cast<LPARAM>(&seen));
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -487,10 +489,19 @@ TEST_F(Win32BackendTest, TheApplicationStartedBeforeAnyFormOwnsTheBoxesAndThenTh
     ::GetWindowTextW(application, text, 64);
     EXPECT_STREQ(text, L"frameplayer");
     EXPECT_TRUE(::IsWindowVisible(application));
+    RECT rect{};
+    ::GetWindowRect(application, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0);
+    EXPECT_EQ(rect.bottom - rect.top, 0);
     EXPECT_NE(::SendMessageW(application, WM_GETICON, ICON_BIG, 0), 0);
 
     const BoxSeen seen = ShowAndCloseErrorBox(backend, application);
     EXPECT_EQ(seen.owner, application);
+    // On the screen, though its owner is not.
+    EXPECT_GE(seen.place.left, 0);
+    EXPECT_GE(seen.place.top, 0);
+    EXPECT_LE(seen.place.right, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(seen.place.bottom, ::GetSystemMetrics(SM_CYSCREEN));
     EXPECT_EQ(seen.text, L"Cannot open file C:\\효과2\\001.bmp.");
 
     HWND form = show();
