@@ -67,6 +67,8 @@ TApplication::TApplication()
 
 TApplication::~TApplication() { DestroyComponents(); }
 
+void TApplication::Initialize() { Backend().start_application(Title(), Icon()); }
+
 void TApplication::InitializeForm(std::unique_ptr<TForm> form, std::string_view className)
 {
     TForm& created = *form;

@@ -26,7 +26,7 @@ public:
     TApplication();
     ~TApplication() override;
 
-    void Initialize() {}
+    void Initialize();
     // Stores the new form in `reference` first, then builds it from the stored
     // description named after its class (upper case), fires OnCreate, creates
     // its window; the first form made becomes the main form. If reading fails

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "platform/core/Win32SystemLibrary.h"
 #include "platform/mmsystem/TimerService.h"
+
+#include <string>
 
 namespace MmSystem {
 
 // The system's multimedia timer services, passed through: the system keeps
-// the events, their thread and the resolution periods begun.
+// the events, their thread and the resolution periods begun. winmm is no
+// known DLL of the system's, so it is loaded from the system folder alone;
+// where it cannot be loaded every call is refused.
 class WinmmTimerService final : public TimerService {
 public:
+    explicit WinmmTimerService(const std::wstring& library = L"winmm.dll");
+
     MMRESULT get_dev_caps(TIMECAPS* caps, UINT size) override;
     MMRESULT begin_period(UINT period) override;
     MMRESULT end_period(UINT period) override;
@@ -15,6 +22,9 @@ public:
     // Once this returns the event's callback never runs again; a callback in
     // flight is waited for, unless the kill comes from that callback itself.
     MMRESULT kill_event(UINT id) override;
+
+private:
+    Core::Win32SystemLibrary m_winmm;
 };
 
 }

@@ -87,6 +87,11 @@ public:
 // windows on Windows, or a headless stand-in for tests. Its event loop also dispatches posted messages.
 class Backend : public Messaging::EventLoop {
 public:
+    // The program starts, before any form is read: a system whose taskbar
+    // entry is an application window of its own makes it now, titled and
+    // with the icon, so that a box raised from then on has an owner. Others
+    // have nothing to make.
+    virtual void start_application(const std::string& /*title*/, const Graphics::TBitmap* /*icon*/) {}
     virtual std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) = 0;
     // Modal: other windows take no input until the user dismisses the box;
     // posted messages go on being dispatched meanwhile. Afterwards the window
@@ -95,8 +100,9 @@ public:
 };
 
 // The screen of the system the program is built for: FLTK on Linux, the
-// system's own windows on Windows. Raises std::runtime_error when there is no
-// screen to be had (no X display).
+// system's own windows on Windows, where it first has DLLs looked for in the
+// system folder only. Raises std::runtime_error when there is no screen to be
+// had (no X display).
 std::unique_ptr<Backend> CreateSystemBackend();
 
 }

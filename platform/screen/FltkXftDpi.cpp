@@ -37,7 +37,7 @@ int XftDpi(const char* resources)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), dpi);
     const std::string_view rest = text.substr(std::size_t(end - text.data()));
     if (error != std::errc() || rest.find_first_not_of(" \t") != std::string_view::npos ||
-        !(dpi >= 0.5 && dpi < kMaxXftDpi + 0.5))
+        !(dpi >= kMinXftDpi - 0.5 && dpi < kMaxXftDpi + 0.5))
         return kUnset;
     return int(std::lround(dpi));
 }

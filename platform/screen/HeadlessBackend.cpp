@@ -33,6 +33,11 @@ private:
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
+void HeadlessBackend::start_application(const std::string& title, const Graphics::TBitmap*)
+{
+    m_application_title = title;
+}
+
 std::unique_ptr<WindowPeer> HeadlessBackend::create_window(const WindowParams& params, WindowClient& client)
 {
     return std::make_unique<Window>(*this, params, client);

@@ -28,10 +28,13 @@ public:
     HeadlessBackend();
     ~HeadlessBackend() override;
 
+    void start_application(const std::string& title, const Graphics::TBitmap* icon) override;
     std::unique_ptr<WindowPeer> create_window(const WindowParams& params, WindowClient& client) override;
     void show_error_box(const std::string& title, const std::string& text) override;
     void process_events(std::chrono::milliseconds timeout) override;
 
+    // The application title the program started with; empty before that.
+    const std::string& application_title() const { return m_application_title; }
     const std::vector<ErrorBox>& error_boxes() const { return m_error_boxes; }
     std::function<void(const ErrorBox&)> on_error_box;
     int open_error_boxes() const { return m_open_boxes; }
@@ -47,6 +50,7 @@ private:
     friend class Window;
 
     Messaging::ThreadMessageLoop m_loop;
+    std::string m_application_title;
     std::vector<ErrorBox> m_error_boxes;
     std::vector<Window*> m_windows;
     int m_open_boxes = 0;

@@ -1,6 +1,11 @@
 #include "platform/screen/Win32ApplicationWindow.h"
 
 #include "platform/core/Win32Utf16.h"
+#include "platform/screen/Win32IconicBitmap.h"
+#include "platform/screen/Win32WindowPeer.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <system_error>
 
@@ -14,10 +19,14 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | 
 // system that draws a window of no size as a pixel (Wine's, on X) shows
 // nothing of it.
 constexpr int kOffScreen = -32000;
+// Posted to itself: a form's picture changed since the window manager was last told.
+constexpr UINT kPictureChanged = WM_APP;
 
 }
 
-Win32ApplicationWindow::Win32ApplicationWindow(const std::string& title, const Graphics::TBitmap* icon)
+Win32ApplicationWindow::Win32ApplicationWindow(const std::string& title, const Graphics::TBitmap* icon,
+                                               Win32DesktopWindowManager& window_manager)
+    : m_window_manager(window_manager)
 {
     // The window procedure takes m_window from the first message.
     ::CreateWindowExW(0, window_class(), Core::ToUtf16(title).c_str(), kStyle, kOffScreen, kOffScreen, 0, 0,
@@ -26,6 +35,7 @@ Win32ApplicationWindow::Win32ApplicationWindow(const std::string& title, const G
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx");
     if (icon && (m_icon = MakeWin32Icon(*icon)))
         SetWin32Icon(m_window, m_icon.get());
+    m_window_manager.represent_by_iconic_bitmaps(m_window);
     ::ShowWindow(m_window, SW_SHOWNOACTIVATE);
 }
 
@@ -43,6 +53,13 @@ void Win32ApplicationWindow::add_form(HWND form)
 HWND Win32ApplicationWindow::main_form() const
 {
     return ::IsWindow(m_main_form) ? m_main_form : nullptr;
+}
+
+void Win32ApplicationWindow::picture_changed(HWND form)
+{
+    if (form != main_form() || m_change_posted)
+        return;
+    m_change_posted = ::PostMessageW(m_window, kPictureChanged, 0, 0);
 }
 
 const wchar_t* Win32ApplicationWindow::window_class()
@@ -90,6 +107,16 @@ LRESULT Win32ApplicationWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         activate_last_popup();
         return 0;
+    case kPictureChanged:
+        m_change_posted = false;
+        m_window_manager.invalidate_iconic_bitmaps(m_window);
+        return 0;
+    case WM_DWMSENDICONICTHUMBNAIL:
+        send_thumbnail(HIWORD(lParam), LOWORD(lParam));
+        return 0;
+    case WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+        send_live_preview();
+        return 0;
     }
     return ::DefWindowProcW(m_window, msg, wParam, lParam);
 }
@@ -108,6 +135,38 @@ void Win32ApplicationWindow::activate_last_popup() const
         popup = next;
     if (::IsWindowVisible(popup) && ::IsWindowEnabled(popup))
         ::SetActiveWindow(popup);
+}
+
+// The main form's client picture, whole, fitted into the size asked with its
+// proportions kept. While the form is minimised it is the last one shown.
+void Win32ApplicationWindow::send_thumbnail(int max_width, int max_height) const
+{
+    const Win32WindowPeer* form = Win32WindowPeer::FromHandle(main_form());
+    if (!form || form->picture().Empty())
+        return;
+    const Graphics::TBitmap& picture = form->picture();
+    const double fit = std::min(double(max_width) / picture.Width(), double(max_height) / picture.Height());
+    const int width = std::clamp(int(std::lround(picture.Width() * fit)), 1, max_width);
+    const int height = std::clamp(int(std::lround(picture.Height() * fit)), 1, max_height);
+    if (const Win32Bitmap bitmap = MakeWin32IconicBitmap(picture, width, height))
+        m_window_manager.set_iconic_thumbnail(m_window, bitmap.get());
+}
+
+// The main form's client picture at its size, where the form's client area
+// lies on the screen.
+void Win32ApplicationWindow::send_live_preview() const
+{
+    HWND form_window = main_form();
+    const Win32WindowPeer* form = Win32WindowPeer::FromHandle(form_window);
+    if (!form || form->picture().Empty())
+        return;
+    const Graphics::TBitmap& picture = form->picture();
+    POINT client{0, 0};
+    ::ClientToScreen(form_window, &client);
+    RECT own{};
+    ::GetWindowRect(m_window, &own);
+    if (const Win32Bitmap bitmap = MakeWin32IconicBitmap(picture, picture.Width(), picture.Height()))
+        m_window_manager.set_iconic_live_preview(m_window, bitmap.get(), {client.x - own.left, client.y - own.top});
 }
 
 }

@@ -1,7 +1,9 @@
 #include "platform/screen/Win32Backend.h"
 
+#include "platform/core/Win32SystemLibrary.h"
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/screen/Win32Dwmapi.h"
 #include "platform/screen/Win32WindowPeer.h"
 
 #include <vector>
@@ -11,9 +13,12 @@
 
 namespace Screen {
 
+// Before anything is loaded or any window made (the system loads DLLs of its
+// own for a window), DLLs are to be looked for in the system folder only.
 std::unique_ptr<Backend> CreateSystemBackend()
 {
-    return std::make_unique<Win32Backend>();
+    Core::Win32RestrictDllSearchToSystem();
+    return std::make_unique<Win32Backend>(std::make_unique<Win32Dwmapi>());
 }
 
 namespace {
@@ -53,7 +58,8 @@ private:
 
 }
 
-Win32Backend::Win32Backend()
+Win32Backend::Win32Backend(std::unique_ptr<Win32DesktopWindowManager> window_manager)
+    : m_window_manager(std::move(window_manager))
 {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -66,11 +72,16 @@ void Win32Backend::process_events(std::chrono::milliseconds timeout)
     m_loop.process_events(timeout);
 }
 
-std::unique_ptr<WindowPeer> Win32Backend::create_window(const WindowParams& params, WindowClient& client)
+void Win32Backend::start_application(const std::string& title, const Graphics::TBitmap* icon)
 {
     if (!m_application)
-        m_application = std::make_unique<Win32ApplicationWindow>(params.title, params.icon);
-    auto window = std::make_unique<Win32WindowPeer>(params, client, m_application->handle());
+        m_application = std::make_unique<Win32ApplicationWindow>(title, icon, *m_window_manager);
+}
+
+std::unique_ptr<WindowPeer> Win32Backend::create_window(const WindowParams& params, WindowClient& client)
+{
+    start_application(params.title, params.icon);
+    auto window = std::make_unique<Win32WindowPeer>(params, client, *m_application);
     m_application->add_form(window->handle());
     return window;
 }

@@ -9,22 +9,56 @@ namespace Screen {
 
 namespace {
 
-bool FaceInstalled(const std::wstring& face)
+enum class Face { Missing, Bitmap, Outline };
+
+// What the machine has under that name, by the type the system reports for
+// it: a bitmap face has a few fixed sizes, an outline face every size.
+Face InstalledFace(const std::wstring& name)
 {
     LOGFONTW wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
-    if (face.empty() || face.size() >= LF_FACESIZE)
-        return false;
-    face.copy(wanted.lfFaceName, face.size());
-    bool found = false;
-    const auto note = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
+    if (name.empty() || name.size() >= LF_FACESIZE)
+        return Face::Missing;
+    name.copy(wanted.lfFaceName, name.size());
+    Face found = Face::Missing;
+    const auto note = [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
+        *reinterpret_cast<Face*>(found) = (type & RASTER_FONTTYPE) ? Face::Bitmap : Face::Outline;
         return 0;
     };
     HDC screen = ::GetDC(nullptr);
     ::EnumFontFamiliesExW(screen, &wanted, note, reinterpret_cast<LPARAM>(&found), 0);
     ::ReleaseDC(nullptr, screen);
     return found;
+}
+
+std::wstring GuiFace()
+{
+    LOGFONTW gui{};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    return gui.lfFaceName;
+}
+
+// The outline face the system ships in place of its classic bitmap sans serif.
+constexpr const wchar_t* kOutlineSuccessor = L"Microsoft Sans Serif";
+
+// At the form's own resolution the stored face as it is. At any other scale
+// a bitmap face would be drawn at the nearest size it has, or its pixels
+// doubled, so the caption takes the outline successor instead. Where a face
+// is missing, the GUI font's face: only its face, as its height is already
+// at the system's resolution and would be scaled twice.
+std::wstring CaptionFace(const std::wstring& stored, const DisplayScale& scale)
+{
+    switch (InstalledFace(stored)) {
+    case Face::Missing:
+        return GuiFace();
+    case Face::Bitmap:
+        if (scale.identity())
+            return stored;
+        return InstalledFace(kOutlineSuccessor) == Face::Missing ? GuiFace() : kOutlineSuccessor;
+    case Face::Outline:
+        break;
+    }
+    return stored;
 }
 
 }
@@ -46,24 +80,13 @@ Win32Button::Win32Button(HWND parent, const Bounds& bounds, const std::string& c
     place(scale);
 }
 
-// The stored height, or the GUI font's, scaled; its sign (character or line
-// height) kept.
+// The stored height scaled once, its sign (character or line height) kept.
 Win32Button::Font Win32Button::MakeFont(const FontParams& font, const DisplayScale& scale)
 {
-    const auto scaled = [&scale](LONG height) {
-        return height < 0 ? -scale.to_screen(-height) : scale.to_screen(height);
-    };
-    const std::wstring face = Core::ToUtf16(font.name);
-    if (!FaceInstalled(face)) {
-        LOGFONTW gui{};
-        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
-        gui.lfHeight = scaled(gui.lfHeight);
-        gui.lfWidth = 0;
-        return Font(::CreateFontIndirectW(&gui));
-    }
-    return Font(::CreateFontW(scaled(font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                              face.c_str()));
+    const int height = font.height < 0 ? -scale.to_screen(-font.height) : scale.to_screen(font.height);
+    const std::wstring face = CaptionFace(Core::ToUtf16(font.name), scale);
+    return Font(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }
 
 // The old font is deleted only once the button has the new one.

@@ -12,9 +12,10 @@ namespace Screen {
 // The system's push button on a form's window. Space presses it while it has
 // the focus, and so does Enter (through the loop's dialog handling, the
 // button being the window's default one); the window passes the press on.
-// Its caption is in the stored face and height, or in the system's GUI font
-// where the machine has no face of that name. Its place and its font's height
-// are in the form's pixels, shown at the window's scale.
+// Its caption is in the stored face and height, or in the system's GUI face
+// where the machine has no face of that name; at a scale other than the
+// form's own, a bitmap face gives way to its outline successor. Its place
+// and its font's height are in the form's pixels, shown at the window's scale.
 class Win32Button final : public ButtonPeer {
 public:
     enum class Kind { Default, Plain };

@@ -3,6 +3,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/screen/Win32ApplicationWindow.h"
 #include "platform/screen/Win32Button.h"
 
 #include <system_error>
@@ -46,8 +47,9 @@ void SetWindowRect(HWND window, const RECT& rect)
 
 // The window is made first at the form's own size; only then is the
 // resolution of the monitor it is on known, and it is placed and sized for it.
-Win32WindowPeer::Win32WindowPeer(const WindowParams& params, WindowClient& client, HWND owner)
+Win32WindowPeer::Win32WindowPeer(const WindowParams& params, WindowClient& client, Win32ApplicationWindow& owner)
     : m_client(client)
+    , m_owner(owner)
     , m_color(params.color)
     , m_background(::CreateSolidBrush(ToColorRef(m_color)))
     , m_form_pixels_per_inch(params.pixels_per_inch)
@@ -55,7 +57,7 @@ Win32WindowPeer::Win32WindowPeer(const WindowParams& params, WindowClient& clien
     const RECT outer = OuterRect(params.client, USER_DEFAULT_SCREEN_DPI);
     // The window procedure takes m_window from the first message.
     ::CreateWindowExW(0, window_class(), Core::ToUtf16(params.caption).c_str(), kStyle, outer.left, outer.top,
-                      outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+                      outer.right - outer.left, outer.bottom - outer.top, owner.handle(), nullptr,
                       ::GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::system_error(int(::GetLastError()), std::system_category(), "CreateWindowEx");
@@ -124,6 +126,13 @@ void Win32WindowPeer::update()
 {
     ::UpdateWindow(m_window);
     Messaging::RaiseTrappedError();
+}
+
+Win32WindowPeer* Win32WindowPeer::FromHandle(HWND window)
+{
+    if (!window || ::GetClassLongPtrW(window, GCW_ATOM) != reinterpret_cast<ULONG_PTR>(window_class()))
+        return nullptr;
+    return reinterpret_cast<Win32WindowPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK Win32WindowPeer::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -249,6 +258,7 @@ void Win32WindowPeer::paint()
     info.bmiHeader.biCompression = BI_RGB;
     ::SetDIBitsToDevice(dc, area.left, area.top, DWORD(area.width), DWORD(area.height), 0, 0, 0, UINT(area.height),
                         m_system_pixels.data(), &info, DIB_RGB_COLORS);
+    m_owner.picture_changed(m_window);
 }
 
 }

@@ -21,10 +21,13 @@ namespace Screen {
 // there, enlarged to the scale and copied to the screen in one step, the
 // buttons (child windows of the system) left as they are. Closing it is only
 // asked of the client. Owned by the application's window, it has no taskbar
-// button of its own and leaves minimising to that window.
+// button of its own and leaves minimising to that window, and tells it of
+// each picture shown, for the taskbar's pictures of the form.
+class Win32ApplicationWindow;
+
 class Win32WindowPeer final : public WindowPeer {
 public:
-    Win32WindowPeer(const WindowParams& params, WindowClient& client, HWND owner);
+    Win32WindowPeer(const WindowParams& params, WindowClient& client, Win32ApplicationWindow& owner);
     ~Win32WindowPeer() override;
     Win32WindowPeer(const Win32WindowPeer&) = delete;
     Win32WindowPeer& operator=(const Win32WindowPeer&) = delete;
@@ -40,6 +43,11 @@ public:
     void update() override;
 
     HWND handle() const { return m_window; }
+    // The peer behind a form's window; null for any other window, or once it is gone.
+    static Win32WindowPeer* FromHandle(HWND window);
+    // What the client area showed last, in the screen's pixels; kept while
+    // the window is hidden or minimised.
+    const Graphics::TBitmap& picture() const { return m_painting.screen(); }
 
 private:
     struct BrushDeleter {
@@ -57,6 +65,7 @@ private:
     void system_colors_changed();
 
     WindowClient& m_client;
+    Win32ApplicationWindow& m_owner;
     // May name a system colour, which the user may change meanwhile.
     Graphics::TColor m_color;
     HWND m_window = nullptr;

@@ -226,6 +226,15 @@ TEST_F(ApplicationTest, HandleExceptionShowsAnyOtherExceptionWithAnEmptyMessage)
     EXPECT_EQ(boxes()[0].text, "");
 }
 
+// Started before any form is read, so a box raised while one is read has
+// the application's window (where the system has one) to belong to.
+TEST_F(ApplicationTest, InitializeStartsTheApplicationWithItsTitleBeforeAnyForm)
+{
+    app->Initialize();
+    EXPECT_EQ(headless->application_title(), app->Title());
+    EXPECT_TRUE(headless->windows().empty());
+}
+
 TEST_F(ApplicationTest, CreateFormReadsThenFiresOnCreateThenMakesTheWindow)
 {
     TTestForm* form = nullptr;

@@ -115,4 +115,18 @@ TEST(WinmmTimerService, CallsBackPeriodicallyOnTheSystemsThreadAndNeverAfterTheK
     EXPECT_EQ(probe.calls.load(), atKill);
 }
 
+// Where the system has no such DLL in its own folder, every call is the
+// service refusing, which the timer component reports as it reports any.
+TEST(WinmmTimerService, WithoutItsLibraryEveryCallIsRefused)
+{
+    WinmmTimerService service(L"frameplayer-no-such-library.dll");
+    Probe probe;
+    TIMECAPS caps{0, 0};
+    EXPECT_EQ(service.get_dev_caps(&caps, sizeof caps), TIMERR_NOCANDO);
+    EXPECT_EQ(service.begin_period(5), TIMERR_NOCANDO);
+    EXPECT_EQ(service.end_period(5), TIMERR_NOCANDO);
+    EXPECT_EQ(service.set_event(10, 10, Probe::Callback, probe.user(), TIME_PERIODIC), 0u);
+    EXPECT_EQ(service.kill_event(1), MMSYSERR_INVALPARAM);
+}
+
 }

@@ -11,7 +11,8 @@ struct Resources {
     int dpi;
 };
 
-// What desktops write with xrdb, and what reads as not set.
+// What desktops write with xrdb, and what reads as not set: anything
+// outside half to five times 96.
 TEST(XftDpi, ReadsTheDesktopsSettingOr96)
 {
     const std::vector<Resources> cases = {
@@ -26,6 +27,14 @@ TEST(XftDpi, ReadsTheDesktopsSettingOr96)
         {"Xft.dpi:\tlarge\n", 96},
         {"Xft.dpi:\t192px\n", 96},
         {"Xft.dpi:\t0\n", 96},
+        {"Xft.dpi:\t1\n", 96},
+        {"Xft.dpi:\t47\n", 96},
+        {"Xft.dpi:\t47.5\n", 48},
+        {"Xft.dpi:\t48\n", 48},
+        {"Xft.dpi:\t480\n", 480},
+        {"Xft.dpi:\t480.4\n", 480},
+        {"Xft.dpi:\t481\n", 96},
+        {"Xft.dpi:\t4800\n", 96},
         {"Xft.dpi:\t-192\n", 96},
         {"Xft.dpi:\t1e9\n", 96},
         {"Xft.dpi:\tnan\n", 96},

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace ScreenTest {
@@ -93,6 +95,37 @@ TEST_P(ProgramScaleTest, PlaysFramesAsBlocksAndRestartsOnEnterAClickAndSpace)
     EXPECT_THAT(watch_frames(3, [&] { press_key(window, "Return"); }), ElementsAre(0, 1, 2, 3));
     EXPECT_THAT(watch_frames(3, [&] { click_button(); }), ElementsAre(3, 1, 2, 3));
     EXPECT_THAT(watch_frames(3, [&] { press_key(window, "space"); }), ElementsAre(3, 1, 2, 3));
+}
+
+// The height of the ink of Button1's caption, read from the middle of the
+// button's face, clear of its edges.
+int CaptionHeight(const ScreenGrab& screen, const WindowGeometry& client, const ScreenScale& scale)
+{
+    const Area button = scale.area(kButton);
+    const int inset = scale.edge(5);
+    const RgbImage face = screen.grab(client.left + button.left + button.width / 4, client.top + button.top + inset,
+                                      button.width / 2, button.height - 2 * inset);
+    return FirstInkBandHeight(face, 0);
+}
+
+// The caption is drawn at the scaled size: as tall as at 96 dpi times the
+// scale, give or take the rounding of another face's outline.
+TEST_P(ProgramScaleTest, DrawsTheButtonsCaptionAtTheScaledHeight)
+{
+    set_screen_dpi(96);
+    ASSERT_NE(start_shown(), 0u);
+    const int at_96 = CaptionHeight(*screen, client_area(), scale);
+    stop();
+    ASSERT_TRUE(wait_until("an empty screen", [&] { return screen_empty(); }));
+    ASSERT_GT(at_96, 4);
+    std::filesystem::remove(folder / kProgramName);
+
+    set_screen_dpi(GetParam().dpi);
+    ASSERT_NE(start_shown(), 0u);
+    const int scaled = CaptionHeight(*screen, client_area(), scale);
+    const double wanted = at_96 * GetParam().dpi / 96.0;
+    EXPECT_LE(std::abs(scaled - wanted), 2.0) << "the caption is " << scaled << " pixels tall, " << at_96
+                                                << " at 96 dpi";
 }
 
 // The box's text is drawn at the scaled size: its first line, the message

@@ -95,6 +95,13 @@ bool ProgramScreenTestFixture::screen_empty() const
 
 void ProgramScreenTestFixture::TearDown()
 {
+    stop();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+void ProgramScreenTestFixture::stop()
+{
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
         int status = 0;
@@ -102,8 +109,7 @@ void ProgramScreenTestFixture::TearDown()
         }
         m_pid = -1;
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    m_window = 0;
 }
 
 WindowId ProgramScreenTestFixture::start(const std::string& name)

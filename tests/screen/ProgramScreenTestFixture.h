@@ -62,6 +62,8 @@ protected:
     // Copies the program into the folder as `name` and starts it; returns
     // its main window once that is visible, or 0 after a failure.
     WindowId start(const std::string& name);
+    // Kills the copy started last, if it is still running.
+    void stop();
     // The program's exit code once it has ended by itself; -1 when it ended
     // by a signal or was still running when the wait ran out.
     int wait_for_exit();

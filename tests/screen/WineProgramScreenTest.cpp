@@ -6,8 +6,12 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // What the Windows program looks like to the window system under Wine, which
 // the toolkit's program has no counterpart of. (The test program's global X
@@ -86,6 +90,55 @@ TEST_F(WineProgramScreenTest, TheFormIsTheApplicationWindowsAndHasNoTaskbarEntry
     const WindowId owner = window_manager->transient_for(window);
     ASSERT_NE(owner, 0u);
     EXPECT_EQ(Xdo::WindowName(owner), kTitle);
+}
+
+// Windows' search order for the planted names, for as long as this lives:
+// a DLL of that name in the program's folder first, the system's after it.
+class DllsTakenFromTheProgramsFolder {
+public:
+    explicit DllsTakenFromTheProgramsFolder(const std::string& names)
+    {
+        if (const char* before = std::getenv(kVariable))
+            m_before = before;
+        const std::string rules = (m_before ? *m_before + ";" : std::string()) + names + "=n,b";
+        ::setenv(kVariable, rules.c_str(), 1);
+    }
+    ~DllsTakenFromTheProgramsFolder()
+    {
+        if (m_before)
+            ::setenv(kVariable, m_before->c_str(), 1);
+        else
+            ::unsetenv(kVariable);
+    }
+    DllsTakenFromTheProgramsFolder(const DllsTakenFromTheProgramsFolder&) = delete;
+    DllsTakenFromTheProgramsFolder& operator=(const DllsTakenFromTheProgramsFolder&) = delete;
+
+private:
+    static constexpr const char* kVariable = "WINEDLLOVERRIDES";
+    std::optional<std::string> m_before;
+};
+
+// Unpacked into Downloads, the program may find a DLL a web page dropped
+// there under the name of one it uses but Windows does not count among its
+// known DLLs: none of them is ever loaded, and the player plays.
+TEST_F(WineProgramScreenTest, ADllPlantedBesideTheProgramNeverRunsAndThePlayerPlays)
+{
+    const std::vector<std::string> planted = {"winmm.dll", "dwmapi.dll", "comctl32.dll"};
+    for (const std::string& name : planted)
+        std::filesystem::copy_file(WINDOWS_PLANTED_DLL, folder / name);
+    const DllsTakenFromTheProgramsFolder search("winmm,dwmapi,comctl32");
+    write_frame_file(1, FrameFile(1));
+    // A planted DLL's code may keep the program from showing its window at
+    // all; whether it ran is checked either way.
+    if (start(kProgramName) != 0 && wait_for_client("the form before the first press", [](const RgbImage& client) {
+            return StartMismatch(client);
+        })) {
+        click_button();
+        EXPECT_TRUE(wait_for_client("frame 1", [](const RgbImage& client) { return FrameMismatch(client, 1); }));
+    }
+    // Named as the loader spelt the DLL's name, in whatever case.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".ran") << entry.path().stem() << " was loaded from beside the program";
 }
 
 }
