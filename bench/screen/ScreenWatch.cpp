@@ -3,6 +3,8 @@
 // shown, and the intervals at which new frames reach the screen, from
 // screenshots of the window's rectangle about every millisecond. Then the
 // program alone with its timer stopped: context switches while it sits idle.
+// Last, each player again with two CPU-bound processes on the processors, at
+// the players' own priority: how steady the period stays on a busy machine.
 //
 // Usage: screen_watch --player=DIR/frameplayer [--seconds=10] [--runs=N] [--quick] [--table=FILE]
 // The frames are the effect folder beside the player.
@@ -21,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -172,6 +175,34 @@ std::string Period(const Playback& playback)
         + Bench::Fixed(Bench::StdDev(playback.intervalsMs), 2) + " ms";
 }
 
+// The run whose spread is the median one stands for all.
+const std::map<std::string, Playback>& MedianSpreadRun(const Runs& runs)
+{
+    std::vector<std::pair<double, const std::map<std::string, Playback>*>> bySpread;
+    for (const auto& run : runs)
+        bySpread.emplace_back(Bench::StdDev(run.at("frameplayer").intervalsMs), &run);
+    std::sort(bySpread.begin(), bySpread.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return *bySpread[bySpread.size() / 2].second;
+}
+
+std::string PeerPeriods(const std::map<std::string, Playback>& run, const std::vector<Player>& players)
+{
+    std::string text;
+    for (const Player& peer : players)
+        if (peer.name != "frameplayer")
+            text += (text.empty() ? "" : "; ") + peer.name + " " + Period(run.at(peer.name));
+    return text;
+}
+
+// Two processes that only compute, at the players' own priority.
+std::vector<std::unique_ptr<Bench::ChildProcess>> StartBusyProcesses()
+{
+    std::vector<std::unique_ptr<Bench::ChildProcess>> busy;
+    for (int each = 0; each < 2; ++each)
+        busy.push_back(std::make_unique<Bench::ChildProcess>(std::vector<std::string>{ "sh", "-c", "while :; do :; done" }));
+    return busy;
+}
+
 void AddPlaybackRows(Bench::ResultTable& table, const Runs& runs, const std::vector<Player>& players)
 {
     auto ours = [&](double Playback::*field) {
@@ -190,22 +221,26 @@ void AddPlaybackRows(Bench::ResultTable& table, const Runs& runs, const std::vec
     const double startup = ours(&Playback::startupMs);
     table.Add({ "4", "start to window shown (MapNotify)", Bench::Fixed(startup, 1) + " ms", peers, "< 40 ms",
         Bench::MetIf(startup < 40), {} });
-    // The run whose spread is the median one stands for all.
-    std::vector<std::pair<double, const std::map<std::string, Playback>*>> bySpread;
-    for (const auto& run : runs)
-        bySpread.emplace_back(Bench::StdDev(run.at("frameplayer").intervalsMs), &run);
-    std::sort(bySpread.begin(), bySpread.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto& median = *bySpread[bySpread.size() / 2].second;
+        const auto& median = MedianSpreadRun(runs);
     const Playback& player = median.at("frameplayer");
-    std::string others;
-    for (const Player& peer : players)
-        if (peer.name != "frameplayer")
-            others += (others.empty() ? "" : "; ") + peer.name + " " + Period(median.at(peer.name));
     const double mean = Bench::Mean(player.intervalsMs);
-    table.Add({ "4", "on-screen frame period, mean ± sd (run with the median sd)", Period(player), others,
-        "200.0 ms, sd ≤ 1 ms",
-        Bench::MetIf(mean >= 199.95 && mean < 200.05 && bySpread[bySpread.size() / 2].first <= 1),
+    table.Add({ "4", "on-screen frame period, mean ± sd (run with the median sd)", Period(player),
+        PeerPeriods(median, players), "200.0 ms, sd ≤ 1 ms",
+        Bench::MetIf(mean >= 199.95 && mean < 200.05 && Bench::StdDev(player.intervalsMs) <= 1),
         std::to_string(player.intervalsMs.size() + 1) + " frames seen" });
+}
+
+// The spread beside mpv's is a ratio taken within each run, as every other.
+void AddBusyPeriodRow(Bench::ResultTable& table, const Runs& runs, const std::vector<Player>& players)
+{
+    const auto& median = MedianSpreadRun(runs);
+    const Playback& player = median.at("frameplayer");
+    const double ratio = MedianOf(runs, [](const auto& run) {
+        return Bench::StdDev(run.at("frameplayer").intervalsMs) / Bench::StdDev(run.at("mpv").intervalsMs);
+    });
+    table.Add({ "4", "on-screen frame period with two CPU-bound processes running, mean ± sd (run with the median sd)",
+        Period(player), PeerPeriods(median, players) + "; sd " + Bench::Ratio(ratio) + " mpv's", "sd ≤ mpv's",
+        Bench::MetIf(ratio <= 1), std::to_string(player.intervalsMs.size() + 1) + " frames seen" });
 }
 
 std::vector<Player> Players(const std::filesystem::path& frameplayer)
@@ -238,7 +273,7 @@ int main(int argc, char** argv)
         const std::chrono::seconds seconds(std::stoi(Flag(options, "seconds", options.quick ? "3" : "10")));
         const std::vector<Player> players = Players(player);
         XScreen screen;
-        Runs runs;
+        Runs runs, busyRuns;
         std::vector<double> switches, threads;
         for (int run = 0; run < options.runs; ++run) {
             std::cerr << "screen_watch: run " << run + 1 << " of " << options.runs << '\n';
@@ -249,9 +284,15 @@ int main(int argc, char** argv)
             const Idle idle = WatchIdle(screen, players.front(), seconds);
             switches.push_back(idle.switches);
             threads.push_back(idle.threads);
+            const auto busy = StartBusyProcesses();
+            std::map<std::string, Playback> busyPlaybacks;
+            for (const Player& each : players)
+                busyPlaybacks[each.name] = WatchPlayback(screen, each, seconds);
+            busyRuns.push_back(std::move(busyPlaybacks));
         }
         Bench::ResultTable table;
         AddPlaybackRows(table, runs, players);
+        AddBusyPeriodRow(table, busyRuns, players);
         const double idle = Bench::Median(switches);
         table.Add(
             { "5", "Idle, timer stopped: voluntary context switches over " + std::to_string(seconds.count()) + " s",

@@ -155,10 +155,7 @@ void FltkFormWindow::paint_client()
         return;
     Messaging::TrapErrors([this, &area] { m_client.paint_client(m_painting.form(), area); });
     const Bounds shown = m_painting.show(area);
-    const Graphics::TBitmap& screen = m_painting.screen();
-    const Graphics::TColor* first = screen.ScanLine(shown.top).subspan(std::size_t(shown.left)).data();
-    fl_draw_image(reinterpret_cast<const uchar*>(first), shown.left, shown.top, shown.width, shown.height, 4,
-                  screen.Width() * 4);
+    m_image.put(m_painting.screen(), shown);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/screen/FltkSharedImage.h"
 #include "platform/screen/ScaledPainting.h"
 
 #include <FL/Fl_Box.H>
@@ -18,7 +19,8 @@ struct WindowParams;
 // scale. The client paints into one bitmap of the whole client area in its
 // own pixels, kept between paints; the part to repaint is enlarged to the
 // scale and copied to the back buffer with the buttons drawn over it, so a
-// frame reaches the screen in one step without flicker. The buttons belong to
+// frame reaches the screen in one step without flicker; the copy goes through
+// memory shared with the server where it offers that. The buttons belong to
 // their peers, not to this window. The user may resize and maximise it: the
 // buttons keep their places and the client paints the new area.
 class FltkFormWindow final : public Fl_Double_Window {
@@ -36,6 +38,8 @@ public:
     // Marks a part of the client area, in the form's pixels, for repainting.
     void invalidate(const Bounds& area);
     const DisplayScale& scale() const { return m_painting.scale(); }
+    // Whether the last paint reached the server through shared memory.
+    bool shares_memory() const { return m_image.shared(); }
 
 protected:
     void draw() override;
@@ -51,6 +55,7 @@ private:
     Fl_Box m_corner;
     std::string m_title; // the toolkit keeps only the pointer to the icon label
     ScaledPainting m_painting;
+    FltkSharedImage m_image;
 };
 
 }

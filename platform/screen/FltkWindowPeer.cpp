@@ -45,6 +45,11 @@ void FltkWindowPeer::invalidate(const Bounds& area)
     m_window->invalidate(area);
 }
 
+bool FltkWindowPeer::shares_memory() const
+{
+    return m_window->shares_memory();
+}
+
 void FltkWindowPeer::update()
 {
     SyncWithServer();

@@ -23,6 +23,8 @@ public:
     void invalidate() override;
     void invalidate(const Bounds& area) override;
     void update() override;
+    // Whether the last paint reached the server through shared memory.
+    bool shares_memory() const;
 
 private:
     std::unique_ptr<FltkFormWindow> m_window;

@@ -11,7 +11,9 @@ namespace ScreenTest {
 namespace {
 
 // One X server for the whole test program, before the first test.
-[[maybe_unused]] ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new XvfbSession);
+[[maybe_unused]] ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(
+    new XvfbSession(XvfbSession::kScreenWidth, XvfbSession::kScreenHeight,
+                    kServerSharesMemory ? XvfbSession::SharedMemory::Offered : XvfbSession::SharedMemory::Refused));
 
 constexpr Rgb kScreenBackground{0, 0, 0};
 

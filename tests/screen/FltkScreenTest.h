@@ -17,6 +17,10 @@ namespace ScreenTest {
 // The font a form description gives its buttons.
 inline const Screen::FontParams kButtonFont{"MS Sans Serif", -11};
 
+// Whether this test program's server shares memory with its clients; the
+// same tests run on one that does not, where pictures take the connection.
+inline constexpr bool kServerSharesMemory = SCREEN_TEST_SHARED_MEMORY;
+
 // The bound of every wait for the screen: generous, for a loaded machine.
 inline constexpr std::chrono::seconds kWatchdog{30};
 

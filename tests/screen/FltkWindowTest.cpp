@@ -1,4 +1,5 @@
 #include "platform/graphics/Bitmap.h"
+#include "platform/screen/FltkWindowPeer.h"
 #include "tests/screen/FltkScreenTest.h"
 #include "tests/screen/PressCounter.h"
 #include "tests/screen/Xdo.h"
@@ -81,6 +82,22 @@ TEST_F(FltkWindowTest, UpdatePutsTheNewPixelsOnScreenBeforeReturning)
         window->update();
         EXPECT_EQ(pattern_mismatches(bounds, client), 0) << "shade " << int(shade);
     }
+}
+
+// Where the server shares memory, a picture is written there and never sent
+// through the connection; where it does not, the connection still carries it.
+TEST_F(FltkWindowTest, PicturesGoThroughSharedMemoryOnlyWhereTheServerOffersIt)
+{
+    const Screen::Bounds bounds = kPatternBounds;
+    PatternClient client;
+    auto window = show_pattern("Shared", client);
+    ASSERT_TRUE(window);
+
+    client.shade = 0x5A;
+    window->invalidate();
+    window->update();
+    EXPECT_EQ(static_cast<Screen::FltkWindowPeer&>(*window).shares_memory(), kServerSharesMemory);
+    EXPECT_EQ(pattern_mismatches(bounds, client), 0);
 }
 
 // The error comes out to the caller, not through the toolkit's drawing, which

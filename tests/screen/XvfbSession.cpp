@@ -15,12 +15,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kStartLimit(30000);
 
-std::unique_ptr<BackgroundProgram> StartServer(int display_fd, int width, int height)
+std::unique_ptr<BackgroundProgram> StartServer(int display_fd, int width, int height,
+                                               XvfbSession::SharedMemory shared_memory)
 {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    return std::make_unique<BackgroundProgram>(std::vector<std::string>{
+    std::vector<std::string> argv{
         "Xvfb", "-displayfd", std::to_string(display_fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-        "-br"});
+        "-br"};
+    if (shared_memory == XvfbSession::SharedMemory::Refused)
+        argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+    return std::make_unique<BackgroundProgram>(argv);
 }
 
 // The server writes its display number once it accepts connections.
@@ -47,9 +51,10 @@ std::string ReadDisplayNumber(int fd)
 
 }
 
-XvfbSession::XvfbSession(int width, int height)
+XvfbSession::XvfbSession(int width, int height, SharedMemory shared_memory)
     : m_width(width)
     , m_height(height)
+    , m_shared_memory(shared_memory)
 {
 }
 XvfbSession::~XvfbSession() = default;
@@ -60,7 +65,7 @@ void XvfbSession::SetUp()
     ASSERT_EQ(pipe(fds), 0);
     // Only the write end goes to the server.
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    m_server = StartServer(fds[1], m_width, m_height);
+    m_server = StartServer(fds[1], m_width, m_height, m_shared_memory);
     close(fds[1]);
     const std::string number = m_server->started() ? ReadDisplayNumber(fds[0]) : std::string();
     close(fds[0]);
