@@ -1,5 +1,6 @@
 #include "platform/mmsystem/LinuxTimerService.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +81,7 @@ private:
 
 bool WaitUntil(const std::function<bool()>& done)
 {
-    auto deadline = Clock::now() + 5s;
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return Testing::WaitUntil(done, 5s);
 }
 
 class LinuxTimerServiceTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "platform/mmsystem/WinmmTimerService.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,6 @@ struct Probe {
         ++probe.calls;
     }
 };
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 TEST(WinmmTimerService, ReportsItsRangeOnlyIntoARecordOfTheRightSize)
 {
@@ -103,7 +93,7 @@ TEST(WinmmTimerService, CallsBackPeriodicallyOnTheSystemsThreadAndNeverAfterTheK
     ASSERT_EQ(service.begin_period(5), TIMERR_NOERROR);
     const UINT id = service.set_event(5, 5, Probe::Callback, probe.user(), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
-    const bool ticked = WaitFor([&] { return probe.calls.load() >= 5; }, 10s);
+    const bool ticked = Testing::WaitUntil([&] { return probe.calls.load() >= 5; }, 10s);
     ASSERT_EQ(service.kill_event(id), TIMERR_NOERROR);
     EXPECT_EQ(service.end_period(5), TIMERR_NOERROR);
     EXPECT_TRUE(ticked);

@@ -5,6 +5,7 @@
 #include "tests/screen/RunProgram.h"
 #include "tests/screen/Spawn.h"
 #include "tests/screen/Xdo.h"
+#include "tests/support/WaitUntil.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,17 +51,6 @@ pid_t StartProgram(const fs::path& program)
     if (pid < 0)
         throw std::runtime_error("cannot start " + argv[0]);
     return pid;
-}
-
-bool Poll(const std::function<bool()>& done, std::chrono::seconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(kPollPause);
-    }
-    return true;
 }
 
 // The exit status once the process has ended, or nothing while it runs.
@@ -173,7 +163,7 @@ void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<st
 
 bool ProgramScreenTestFixture::wait_until(const std::string& what, const std::function<bool()>& done)
 {
-    if (Poll(done, kWaitLimit))
+    if (Testing::WaitUntil(done, kWaitLimit, kPollPause))
         return true;
     ADD_FAILURE() << "waited in vain for " << what << "; the screen is in " << save_screen(what);
     return false;
@@ -194,7 +184,7 @@ bool ProgramScreenTestFixture::wait_for_client(const std::string& what,
                                                const std::function<std::string(const RgbImage&)>& mismatch)
 {
     std::string last;
-    if (Poll([&] { return (last = mismatch(grab_client())).empty(); }, kWaitLimit))
+    if (Testing::WaitUntil([&] { return (last = mismatch(grab_client())).empty(); }, kWaitLimit, kPollPause))
         return true;
     ADD_FAILURE() << "the window never showed " << what << ": " << last << "; the screen is in "
                   << save_screen(what);
