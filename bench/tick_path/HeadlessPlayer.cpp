@@ -2,7 +2,7 @@
 
 #include "app/EffectFiles.h"
 #include "platform/forms/Form.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "timer/TimerCallback.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/reader/FormDescription.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 
 #include <algorithm>
 #include <cctype>

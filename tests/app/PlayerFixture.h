@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "platform/forms/Application.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/FakeTimerService.h"
 #include "timer/TimerCallback.h"
 

@@ -7,7 +7,7 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/PublishedTable.h"
 #include "platform/messaging/Window.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/HangWatchdog.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/forms/Picture.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 

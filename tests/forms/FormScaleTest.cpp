@@ -6,7 +6,7 @@
 #include "platform/forms/reader/FormDescription.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/graphics/GraphicErrors.h"
 #include "tools/bmp/BmpWriter.h"
 #include "platform/graphics/Canvas.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/AllocationProbe.h"
 
 #include <gtest/gtest.h>

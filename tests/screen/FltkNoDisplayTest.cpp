@@ -1,4 +1,4 @@
-#include "platform/screen/FltkBackend.h"
+#include "platform/screen/fltk/FltkBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen/FltkBackend.h"
+#include "platform/screen/fltk/FltkBackend.h"
 #include "tests/screen/FakeWindowManager.h"
 #include "tests/screen/PatternClient.h"
 #include "tests/screen/ScreenGrab.h"

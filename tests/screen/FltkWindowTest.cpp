@@ -1,5 +1,5 @@
 #include "platform/graphics/Bitmap.h"
-#include "platform/screen/FltkWindowPeer.h"
+#include "platform/screen/fltk/FltkWindowPeer.h"
 #include "tests/screen/FltkScreenTest.h"
 #include "tests/screen/PressCounter.h"
 #include "tests/screen/Xdo.h"

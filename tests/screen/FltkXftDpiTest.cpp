@@ -1,4 +1,4 @@
-#include "platform/screen/FltkXftDpi.h"
+#include "platform/screen/fltk/XlibXftDpi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/forms/Application.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/FakeTimerService.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/TimerCallback.h"

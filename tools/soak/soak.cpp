@@ -10,7 +10,7 @@
 #include "app/Unit1.h"
 #include "platform/forms/Application.h"
 #include "platform/messaging/LinuxMessageQueue.h"
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "timer/MMTimer.h"
 #include "timer/TimerCallback.h"
 #include "tools/soak/FrameRewriter.h"

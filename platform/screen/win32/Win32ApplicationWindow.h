@@ -1,8 +1,8 @@
 #pragma once
 
 // Before the system's header, whose macros would rename the colour helpers.
-#include "platform/screen/Win32Icon.h"
-#include "platform/screen/Win32DesktopWindowManager.h"
+#include "platform/screen/win32/Win32Icon.h"
+#include "platform/screen/win32/Win32DesktopWindowManager.h"
 
 #include <string>
 #include <windows.h>

@@ -1,10 +1,10 @@
-#include "platform/screen/Win32Backend.h"
+#include "platform/screen/win32/Win32Backend.h"
 
 #include "platform/core/Win32SystemLibrary.h"
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
-#include "platform/screen/Win32Dwmapi.h"
-#include "platform/screen/Win32WindowPeer.h"
+#include "platform/screen/win32/Win32Dwmapi.h"
+#include "platform/screen/win32/Win32WindowPeer.h"
 
 #include <vector>
 #include <windows.h>

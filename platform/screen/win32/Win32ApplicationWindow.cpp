@@ -1,8 +1,8 @@
-#include "platform/screen/Win32ApplicationWindow.h"
+#include "platform/screen/win32/Win32ApplicationWindow.h"
 
 #include "platform/core/Win32Utf16.h"
-#include "platform/screen/Win32IconicBitmap.h"
-#include "platform/screen/Win32WindowPeer.h"
+#include "platform/screen/win32/Win32IconicBitmap.h"
+#include "platform/screen/win32/Win32WindowPeer.h"
 
 #include <algorithm>
 #include <cmath>

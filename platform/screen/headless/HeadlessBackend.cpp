@@ -1,4 +1,4 @@
-#include "platform/screen/HeadlessBackend.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 
 #include "platform/core/ScopeGuard.h"
 

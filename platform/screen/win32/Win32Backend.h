@@ -2,8 +2,8 @@
 
 #include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/screen/Backend.h"
-#include "platform/screen/Win32ApplicationWindow.h"
-#include "platform/screen/Win32DesktopWindowManager.h"
+#include "platform/screen/win32/Win32ApplicationWindow.h"
+#include "platform/screen/win32/Win32DesktopWindowManager.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "platform/screen/FltkFormWindow.h"
+#include "platform/screen/fltk/FltkFormWindow.h"
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Backend.h"
-#include "platform/screen/FltkButton.h"
-#include "platform/screen/FltkXlib.h"
+#include "platform/screen/fltk/FltkButton.h"
+#include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>

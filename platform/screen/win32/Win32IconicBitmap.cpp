@@ -1,4 +1,4 @@
-#include "platform/screen/Win32IconicBitmap.h"
+#include "platform/screen/win32/Win32IconicBitmap.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/screen/Win32Button.h"
+#include "platform/screen/win32/Win32Button.h"
 
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"

@@ -1,4 +1,4 @@
-#include "platform/screen/FltkFontCoverage.h"
+#include "platform/screen/fltk/FontconfigCoverage.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen/FltkSharedImage.h"
+#include "platform/screen/fltk/FltkSharedImage.h"
 #include "platform/screen/ScaledPainting.h"
 
 #include <FL/Fl_Box.H>

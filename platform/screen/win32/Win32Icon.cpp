@@ -1,4 +1,4 @@
-#include "platform/screen/Win32Icon.h"
+#include "platform/screen/win32/Win32Icon.h"
 
 #include "platform/core/ScopeGuard.h"
 

@@ -1,6 +1,6 @@
-#include "platform/screen/FltkSharedImage.h"
+#include "platform/screen/fltk/FltkSharedImage.h"
 
-#include "platform/screen/FltkXlib.h"
+#include "platform/screen/fltk/XlibHeaders.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

@@ -1,11 +1,11 @@
-#include "platform/screen/FltkBackend.h"
+#include "platform/screen/fltk/FltkBackend.h"
 
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/messaging/LinuxMessageQueue.h"
-#include "platform/screen/FltkErrorBox.h"
-#include "platform/screen/FltkWindowPeer.h"
-#include "platform/screen/FltkXftDpi.h"
-#include "platform/screen/FltkXlib.h"
+#include "platform/screen/fltk/FltkErrorBox.h"
+#include "platform/screen/fltk/FltkWindowPeer.h"
+#include "platform/screen/fltk/XlibXftDpi.h"
+#include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
 

@@ -3,7 +3,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/screen/Backend.h"
 #include "platform/screen/ScaledPainting.h"
-#include "platform/screen/Win32Icon.h"
+#include "platform/screen/win32/Win32Icon.h"
 
 #include <cstdint>
 #include <memory>

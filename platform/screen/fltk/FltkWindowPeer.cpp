@@ -1,9 +1,9 @@
-#include "platform/screen/FltkWindowPeer.h"
+#include "platform/screen/fltk/FltkWindowPeer.h"
 
 #include "platform/messaging/ErrorTrap.h"
-#include "platform/screen/FltkButton.h"
-#include "platform/screen/FltkFormWindow.h"
-#include "platform/screen/FltkXlib.h"
+#include "platform/screen/fltk/FltkButton.h"
+#include "platform/screen/fltk/FltkFormWindow.h"
+#include "platform/screen/fltk/XlibHeaders.h"
 
 namespace Screen {
 

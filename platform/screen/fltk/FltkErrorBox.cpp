@@ -1,7 +1,7 @@
-#include "platform/screen/FltkErrorBox.h"
+#include "platform/screen/fltk/FltkErrorBox.h"
 
-#include "platform/screen/FltkFontCoverage.h"
-#include "platform/screen/FltkXlib.h"
+#include "platform/screen/fltk/FontconfigCoverage.h"
+#include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
 

@@ -1,4 +1,4 @@
-#include "platform/screen/Win32Dwmapi.h"
+#include "platform/screen/win32/Win32Dwmapi.h"
 
 #include <dwmapi.h>
 

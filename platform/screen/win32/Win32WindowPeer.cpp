@@ -1,10 +1,10 @@
-#include "platform/screen/Win32WindowPeer.h"
+#include "platform/screen/win32/Win32WindowPeer.h"
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
-#include "platform/screen/Win32ApplicationWindow.h"
-#include "platform/screen/Win32Button.h"
+#include "platform/screen/win32/Win32ApplicationWindow.h"
+#include "platform/screen/win32/Win32Button.h"
 
 #include <system_error>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Win32SystemLibrary.h"
-#include "platform/screen/Win32DesktopWindowManager.h"
+#include "platform/screen/win32/Win32DesktopWindowManager.h"
 
 namespace Screen {
 

@@ -1,4 +1,4 @@
-#include "platform/screen/FltkButton.h"
+#include "platform/screen/fltk/FltkButton.h"
 
 #include "platform/messaging/ErrorTrap.h"
 
