@@ -13,6 +13,12 @@ namespace Timer {
 // tick to this component's utility window; the UI thread's message loop then
 // runs OnTimer, so ticks that pile up while it is busy collapse into one.
 // Every refusal of the service becomes one of the EMMTimer exceptions.
+//
+// TickPending (TimerCallback.h) is one flag for the whole process, not one
+// per timer: a second running timer shares it, so one timer's handler can
+// consume the other's tick, and the other then finds the flag lowered and
+// drops its own. A program with two timers at different periods needs a flag
+// per timer first.
 class TMMTimer : public Forms::TComponent {
 public:
     // At run time a new timer starts at once, with a period of 1000 ms.
