@@ -2,6 +2,10 @@
 
 jobs=$(nproc)
 
+fuzz_flags=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FUZZ=ON -DWITH_SCREEN=OFF
+            -DWITH_BENCH=OFF)
+fuzz_coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage-ignore.txt"
+
 # The configure line of each build folder, written only here: scripts that
 # share a folder must configure it alike, or each reconfigures the other's.
 build_flags() {
@@ -13,6 +17,11 @@ build_flags() {
     build-tsan) flags=(-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_SCREEN=OFF -DWITH_BENCH=OFF) ;;
     build-bench) flags=(-DCMAKE_BUILD_TYPE=Release -DWITH_BENCH=ON -DWITH_SCREEN=ON) ;;
     build-soak) flags=(-DCMAKE_BUILD_TYPE=Release -DWITH_SCREEN=OFF -DWITH_BENCH=OFF) ;;
+    # The fuzz targets in clang builds, coverage counted in our code only (see
+    # fuzz/coverage-ignore.txt): with ASan and UBSan, and with UBSan alone.
+    build-fuzz) flags=("${fuzz_flags[@]}" -DSANITIZE=address "-DCMAKE_CXX_FLAGS=$fuzz_coverage") ;;
+    build-fuzz-fast) flags=("${fuzz_flags[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined
+                            "-DCMAKE_CXX_FLAGS=$fuzz_coverage -fsanitize=undefined -fno-sanitize-recover=all") ;;
     *) echo "no build folder $1" >&2; return 1 ;;
   esac
 }
