@@ -6,15 +6,11 @@
 #include <memory>
 #include <string>
 
-namespace Messaging {
-class LinuxMessageQueue;
-}
-
 namespace Screen {
 
 // Windows on the X display through FLTK. One loop serves the display's events
-// and the calling thread's posted messages: the queue's wake fd is watched
-// next to the X connection, so the loop sleeps until either has work and
+// and the calling thread's posted messages: their descriptor is watched next
+// to the X connection, so the loop sleeps until either has work and
 // never wakes on a timer of its own. The screen's pixels per inch are the
 // desktop's (Xft.dpi) as the display was opened; windows and error boxes are
 // drawn scaled to them. FLTK's state is per process: one backend at a time,
@@ -32,12 +28,12 @@ public:
     void show_error_box(const std::string& title, const std::string& text) override;
 
 private:
-    static void DispatchPosted(int fd, void* queue);
+    static void DispatchPosted(int fd, void*);
     // One turn of the toolkit's loop; what a handler or a client raised
     // during it comes out here.
     static void Wait(double seconds);
 
-    std::shared_ptr<Messaging::LinuxMessageQueue> m_queue;
+    int m_posted_messages_fd;
     int m_pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
 };
 
