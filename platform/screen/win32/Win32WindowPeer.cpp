@@ -234,14 +234,14 @@ void Win32WindowPeer::paint()
     const Core::ScopeGuard end([&] { ::EndPaint(m_window, &paint); });
     RECT client;
     ::GetClientRect(m_window, &client);
-    const Bounds whole{0, 0, client.right, client.bottom};
     const Bounds asked{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
                        paint.rcPaint.bottom - paint.rcPaint.top};
-    const Bounds form_area = m_painting.form_area(m_painting.resize(whole.width, whole.height) ? whole : asked);
-    if (form_area.Empty())
+    const Bounds area = m_painting.repaint(m_painting.form_area_to_repaint(client.right, client.bottom, asked),
+                                           [this](Graphics::TBitmap& form, const Bounds& form_area) {
+                                               Messaging::TrapErrors([&] { m_client.paint_client(form, form_area); });
+                                           });
+    if (area.Empty())
         return;
-    Messaging::TrapErrors([this, &form_area] { m_client.paint_client(m_painting.form(), form_area); });
-    const Bounds area = m_painting.show(form_area);
 
     m_system_pixels.resize(std::size_t(area.width) * std::size_t(area.height));
     auto out = m_system_pixels.begin();
