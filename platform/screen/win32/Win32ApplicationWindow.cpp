@@ -1,6 +1,7 @@
 #include "platform/screen/win32/Win32ApplicationWindow.h"
 
 #include "platform/core/Win32Utf16.h"
+#include "platform/messaging/Win32WindowClass.h"
 #include "platform/screen/win32/Win32IconicBitmap.h"
 #include "platform/screen/win32/Win32WindowPeer.h"
 
@@ -64,17 +65,8 @@ void Win32ApplicationWindow::picture_changed(HWND form)
 
 const wchar_t* Win32ApplicationWindow::window_class()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"ApplicationWindow";
-        return ::RegisterClassExW(&windowClass);
-    }();
-    if (atom == 0)
-        throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
-    return MAKEINTATOM(atom);
+    static const Messaging::Win32WindowClass windowClass(L"ApplicationWindow", WindowProc);
+    return windowClass.name();
 }
 
 LRESULT CALLBACK Win32ApplicationWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -3,6 +3,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/messaging/Win32WindowClass.h"
 #include "platform/screen/win32/Win32ApplicationWindow.h"
 #include "platform/screen/win32/Win32Button.h"
 
@@ -76,18 +77,8 @@ Win32WindowPeer::~Win32WindowPeer()
 
 const wchar_t* Win32WindowPeer::window_class()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = L"FormWindow";
-        return ::RegisterClassExW(&windowClass);
-    }();
-    if (atom == 0)
-        throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
-    return MAKEINTATOM(atom);
+    static const Messaging::Win32WindowClass windowClass(L"FormWindow", WindowProc, ::LoadCursorW(nullptr, IDC_ARROW));
+    return windowClass.name();
 }
 
 std::unique_ptr<ButtonPeer> Win32WindowPeer::add_button(const Bounds& bounds, const std::string& caption,
