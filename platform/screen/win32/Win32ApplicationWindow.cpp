@@ -65,21 +65,9 @@ void Win32ApplicationWindow::picture_changed(HWND form)
 
 const wchar_t* Win32ApplicationWindow::window_class()
 {
-    static const Messaging::Win32WindowClass windowClass(L"ApplicationWindow", WindowProc);
+    static const Messaging::Win32WindowClass windowClass(L"ApplicationWindow",
+                                                         Win32WindowProcedure<Win32ApplicationWindow>);
     return windowClass.name();
-}
-
-LRESULT CALLBACK Win32ApplicationWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Win32ApplicationWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32ApplicationWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY)
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return self ? self->handle(msg, wParam, lParam) : ::DefWindowProcW(window, msg, wParam, lParam);
 }
 
 LRESULT Win32ApplicationWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)

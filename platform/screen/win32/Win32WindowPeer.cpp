@@ -77,7 +77,8 @@ Win32WindowPeer::~Win32WindowPeer()
 
 const wchar_t* Win32WindowPeer::window_class()
 {
-    static const Messaging::Win32WindowClass windowClass(L"FormWindow", WindowProc, ::LoadCursorW(nullptr, IDC_ARROW));
+    static const Messaging::Win32WindowClass windowClass(L"FormWindow", Win32WindowProcedure<Win32WindowPeer>,
+                                                         ::LoadCursorW(nullptr, IDC_ARROW));
     return windowClass.name();
 }
 
@@ -124,19 +125,6 @@ Win32WindowPeer* Win32WindowPeer::FromHandle(HWND window)
     if (!window || ::GetClassLongPtrW(window, GCW_ATOM) != reinterpret_cast<ULONG_PTR>(window_class()))
         return nullptr;
     return reinterpret_cast<Win32WindowPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-LRESULT CALLBACK Win32WindowPeer::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Win32WindowPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32WindowPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY)
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return self ? self->handle(msg, wParam, lParam) : ::DefWindowProcW(window, msg, wParam, lParam);
 }
 
 LRESULT Win32WindowPeer::handle(UINT msg, WPARAM wParam, LPARAM lParam)
