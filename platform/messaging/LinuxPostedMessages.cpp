@@ -4,14 +4,21 @@
 
 namespace Messaging {
 
-int PostedMessagesDescriptor()
+LinuxPostedMessages::LinuxPostedMessages()
+    : m_queue(LinuxMessageQueue::ForCurrentThread())
 {
-    return LinuxMessageQueue::ForCurrentThread()->wake_fd();
 }
 
-std::size_t DispatchPostedMessages()
+LinuxPostedMessages::~LinuxPostedMessages() = default;
+
+int LinuxPostedMessages::descriptor() const
 {
-    return LinuxMessageQueue::ForCurrentThread()->dispatch_pending();
+    return m_queue->wake_fd();
+}
+
+std::size_t LinuxPostedMessages::dispatch()
+{
+    return m_queue->dispatch_pending();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/messaging/LinuxPostedMessages.h"
 #include "platform/screen/Backend.h"
 
 #include <chrono>
@@ -28,12 +29,12 @@ public:
     void show_error_box(const std::string& title, const std::string& text) override;
 
 private:
-    static void DispatchPosted(int fd, void*);
+    static void DispatchPosted(int fd, void* posted);
     // One turn of the toolkit's loop; what a handler or a client raised
     // during it comes out here.
     static void Wait(double seconds);
 
-    int m_posted_messages_fd;
+    Messaging::LinuxPostedMessages m_posted;
     int m_pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
 };
 
