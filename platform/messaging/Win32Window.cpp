@@ -1,6 +1,7 @@
 #include "platform/messaging/Window.h"
 
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/messaging/Win32WindowClass.h"
 
 #include <memory>
 #include <system_error>
@@ -42,17 +43,8 @@ LRESULT CALLBACK UtilityWindowProc(::HWND window, UINT msg, WPARAM wParam, LPARA
 
 const wchar_t* UtilityWindowClass()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = UtilityWindowProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"UtilityWindow";
-        return ::RegisterClassExW(&windowClass);
-    }();
-    if (atom == 0)
-        throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
-    return MAKEINTATOM(atom);
+    static const Win32WindowClass windowClass(L"UtilityWindow", UtilityWindowProc);
+    return windowClass.name();
 }
 
 }

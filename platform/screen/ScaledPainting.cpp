@@ -47,6 +47,11 @@ Bounds ScaledPainting::form_area(const Bounds& screen_area) const
     return Intersection(m_scale.to_form(screen_area), {0, 0, target.Width(), target.Height()});
 }
 
+Bounds ScaledPainting::form_area_to_repaint(int width, int height, const Bounds& asked)
+{
+    return form_area(resize(width, height) ? Bounds{0, 0, width, height} : asked);
+}
+
 // Each form row is enlarged once into the first screen row of its block, and
 // that row copied to the rest of the block.
 Bounds ScaledPainting::show(const Bounds& form_area)

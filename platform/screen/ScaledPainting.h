@@ -36,6 +36,23 @@ public:
     Bounds show(const Bounds& form_area);
     const Graphics::TBitmap& screen() const { return m_screen; }
 
+    // The part of the form to repaint when the window system asks for
+    // `asked` of a client area of `width` x `height` (screen pixels): all of
+    // it when that size, or the scale, is new.
+    Bounds form_area_to_repaint(int width, int height, const Bounds& asked);
+    // One repaint, as every window makes it: `paint_form(form(), area)` paints
+    // `area`, in the form's pixels, which is then enlarged onto screen().
+    // Returns the screen area to send; empty, with nothing painted, when
+    // `area` is.
+    template <class PaintForm>
+    Bounds repaint(const Bounds& area, PaintForm&& paint_form)
+    {
+        if (area.Empty())
+            return {};
+        paint_form(form(), area);
+        return show(area);
+    }
+
 private:
     void map_columns();
 

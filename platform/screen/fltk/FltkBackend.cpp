@@ -1,13 +1,13 @@
 #include "platform/screen/fltk/FltkBackend.h"
 
 #include "platform/messaging/ErrorTrap.h"
-#include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/screen/fltk/FltkErrorBox.h"
 #include "platform/screen/fltk/FltkWindowPeer.h"
 #include "platform/screen/fltk/XlibXftDpi.h"
 #include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
+#include <FL/x.H>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -40,16 +40,15 @@ std::unique_ptr<Backend> CreateSystemBackend()
 }
 
 FltkBackend::FltkBackend()
-    : m_queue(Messaging::LinuxMessageQueue::ForCurrentThread())
 {
     OpenDisplay();
     m_pixels_per_inch = XftDpi(XResourceManagerString(fl_display));
-    Fl::add_fd(m_queue->wake_fd(), FL_READ, DispatchPosted, m_queue.get());
+    Fl::add_fd(m_posted.descriptor(), FL_READ, DispatchPosted, &m_posted);
 }
 
 FltkBackend::~FltkBackend()
 {
-    Fl::remove_fd(m_queue->wake_fd(), FL_READ);
+    Fl::remove_fd(m_posted.descriptor(), FL_READ);
 }
 
 void FltkBackend::process_events(std::chrono::milliseconds timeout)
@@ -59,10 +58,10 @@ void FltkBackend::process_events(std::chrono::milliseconds timeout)
 
 // While an error waits to be raised the queue keeps its messages, so they are
 // dispatched later and in order rather than past the error.
-void FltkBackend::DispatchPosted(int, void* queue)
+void FltkBackend::DispatchPosted(int, void* posted)
 {
     if (!Messaging::ErrorTrapped())
-        Messaging::TrapErrors([queue] { static_cast<Messaging::LinuxMessageQueue*>(queue)->dispatch_pending(); });
+        Messaging::TrapErrors([posted] { static_cast<Messaging::LinuxPostedMessages*>(posted)->dispatch(); });
 }
 
 void FltkBackend::Wait(double seconds)

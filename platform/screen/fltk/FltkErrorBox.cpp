@@ -1,9 +1,11 @@
 #include "platform/screen/fltk/FltkErrorBox.h"
 
+#include "platform/screen/fltk/FltkDisplay.h"
 #include "platform/screen/fltk/FontconfigCoverage.h"
 #include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <utility>

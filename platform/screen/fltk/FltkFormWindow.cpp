@@ -8,6 +8,8 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <bit>
 #include <cstdint>
@@ -147,15 +149,14 @@ void FltkFormWindow::draw()
 // has nothing worth keeping.
 void FltkFormWindow::paint_client()
 {
-    Bounds damaged{0, 0, w(), h()};
-    if (!m_painting.resize(w(), h()))
-        fl_clip_box(0, 0, w(), h(), damaged.left, damaged.top, damaged.width, damaged.height);
-    const Bounds area = m_painting.form_area(damaged);
-    if (area.Empty())
-        return;
-    Messaging::TrapErrors([this, &area] { m_client.paint_client(m_painting.form(), area); });
-    const Bounds shown = m_painting.show(area);
-    m_image.put(m_painting.screen(), shown);
+    Bounds damaged;
+    fl_clip_box(0, 0, w(), h(), damaged.left, damaged.top, damaged.width, damaged.height);
+    const Bounds shown = m_painting.repaint(m_painting.form_area_to_repaint(w(), h(), damaged),
+                                            [this](Graphics::TBitmap& form, const Bounds& area) {
+                                                Messaging::TrapErrors([&] { m_client.paint_client(form, area); });
+                                            });
+    if (!shown.Empty())
+        m_image.put(m_painting.screen(), shown);
 }
 
 }

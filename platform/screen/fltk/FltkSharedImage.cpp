@@ -2,6 +2,9 @@
 
 #include "platform/screen/fltk/XlibHeaders.h"
 
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 

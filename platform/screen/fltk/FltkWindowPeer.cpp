@@ -3,7 +3,7 @@
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/fltk/FltkButton.h"
 #include "platform/screen/fltk/FltkFormWindow.h"
-#include "platform/screen/fltk/XlibHeaders.h"
+#include "platform/screen/fltk/FltkDisplay.h"
 
 namespace Screen {
 

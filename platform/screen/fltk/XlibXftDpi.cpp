@@ -2,12 +2,7 @@
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/screen/DisplayScale.h"
-
-// Xlib names a global type Screen, which our namespace Screen collides with.
-#define Screen XlibScreen
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
-#undef Screen
+#include "platform/screen/fltk/XlibHeaders.h"
 
 #include <charconv>
 #include <cmath>

@@ -97,8 +97,8 @@ void HeadlessBackend::Window::update()
     if (!m_visible || m_dirty.Empty())
         return;
     m_last_repainted = std::exchange(m_dirty, Bounds{});
-    m_client.paint_client(m_painting.form(), m_last_repainted);
-    m_painting.show(m_last_repainted);
+    m_painting.repaint(m_last_repainted,
+                       [this](Graphics::TBitmap& form, const Bounds& area) { m_client.paint_client(form, area); });
     ++m_repaints;
 }
 

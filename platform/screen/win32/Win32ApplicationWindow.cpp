@@ -1,6 +1,7 @@
 #include "platform/screen/win32/Win32ApplicationWindow.h"
 
 #include "platform/core/Win32Utf16.h"
+#include "platform/messaging/Win32WindowClass.h"
 #include "platform/screen/win32/Win32IconicBitmap.h"
 #include "platform/screen/win32/Win32WindowPeer.h"
 
@@ -64,30 +65,9 @@ void Win32ApplicationWindow::picture_changed(HWND form)
 
 const wchar_t* Win32ApplicationWindow::window_class()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"ApplicationWindow";
-        return ::RegisterClassExW(&windowClass);
-    }();
-    if (atom == 0)
-        throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
-    return MAKEINTATOM(atom);
-}
-
-LRESULT CALLBACK Win32ApplicationWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Win32ApplicationWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32ApplicationWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY)
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return self ? self->handle(msg, wParam, lParam) : ::DefWindowProcW(window, msg, wParam, lParam);
+    static const Messaging::Win32WindowClass windowClass(L"ApplicationWindow",
+                                                         Win32WindowProcedure<Win32ApplicationWindow>);
+    return windowClass.name();
 }
 
 LRESULT Win32ApplicationWindow::handle(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -3,6 +3,7 @@
 // Before the system's header, whose macros would rename the colour helpers.
 #include "platform/screen/win32/Win32Icon.h"
 #include "platform/screen/win32/Win32DesktopWindowManager.h"
+#include "platform/screen/win32/Win32WindowProcedure.h"
 
 #include <string>
 #include <windows.h>
@@ -37,7 +38,8 @@ public:
 
 private:
     static const wchar_t* window_class();
-    static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK Win32WindowProcedure<Win32ApplicationWindow>(HWND window, UINT msg, WPARAM wParam,
+                                                                         LPARAM lParam);
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void activate_last_popup() const;
     void send_thumbnail(int max_width, int max_height) const;

@@ -3,6 +3,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Win32Utf16.h"
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/messaging/Win32WindowClass.h"
 #include "platform/screen/win32/Win32ApplicationWindow.h"
 #include "platform/screen/win32/Win32Button.h"
 
@@ -76,18 +77,9 @@ Win32WindowPeer::~Win32WindowPeer()
 
 const wchar_t* Win32WindowPeer::window_class()
 {
-    static const ATOM atom = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = L"FormWindow";
-        return ::RegisterClassExW(&windowClass);
-    }();
-    if (atom == 0)
-        throw std::system_error(int(::GetLastError()), std::system_category(), "RegisterClassEx");
-    return MAKEINTATOM(atom);
+    static const Messaging::Win32WindowClass windowClass(L"FormWindow", Win32WindowProcedure<Win32WindowPeer>,
+                                                         ::LoadCursorW(nullptr, IDC_ARROW));
+    return windowClass.name();
 }
 
 std::unique_ptr<ButtonPeer> Win32WindowPeer::add_button(const Bounds& bounds, const std::string& caption,
@@ -133,19 +125,6 @@ Win32WindowPeer* Win32WindowPeer::FromHandle(HWND window)
     if (!window || ::GetClassLongPtrW(window, GCW_ATOM) != reinterpret_cast<ULONG_PTR>(window_class()))
         return nullptr;
     return reinterpret_cast<Win32WindowPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-LRESULT CALLBACK Win32WindowPeer::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<Win32WindowPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32WindowPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY)
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return self ? self->handle(msg, wParam, lParam) : ::DefWindowProcW(window, msg, wParam, lParam);
 }
 
 LRESULT Win32WindowPeer::handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -234,14 +213,14 @@ void Win32WindowPeer::paint()
     const Core::ScopeGuard end([&] { ::EndPaint(m_window, &paint); });
     RECT client;
     ::GetClientRect(m_window, &client);
-    const Bounds whole{0, 0, client.right, client.bottom};
     const Bounds asked{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
                        paint.rcPaint.bottom - paint.rcPaint.top};
-    const Bounds form_area = m_painting.form_area(m_painting.resize(whole.width, whole.height) ? whole : asked);
-    if (form_area.Empty())
+    const Bounds area = m_painting.repaint(m_painting.form_area_to_repaint(client.right, client.bottom, asked),
+                                           [this](Graphics::TBitmap& form, const Bounds& form_area) {
+                                               Messaging::TrapErrors([&] { m_client.paint_client(form, form_area); });
+                                           });
+    if (area.Empty())
         return;
-    Messaging::TrapErrors([this, &form_area] { m_client.paint_client(m_painting.form(), form_area); });
-    const Bounds area = m_painting.show(form_area);
 
     m_system_pixels.resize(std::size_t(area.width) * std::size_t(area.height));
     auto out = m_system_pixels.begin();

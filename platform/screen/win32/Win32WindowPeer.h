@@ -4,6 +4,7 @@
 #include "platform/screen/Backend.h"
 #include "platform/screen/ScaledPainting.h"
 #include "platform/screen/win32/Win32Icon.h"
+#include "platform/screen/win32/Win32WindowProcedure.h"
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +57,8 @@ private:
     using Brush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, BrushDeleter>;
 
     static const wchar_t* window_class();
-    static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK Win32WindowProcedure<Win32WindowPeer>(HWND window, UINT msg, WPARAM wParam,
+                                                                  LPARAM lParam);
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
     const DisplayScale& scale() const { return m_painting.scale(); }
     void rescale(UINT dpi, const RECT& suggested);
