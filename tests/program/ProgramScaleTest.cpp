@@ -118,7 +118,7 @@ TEST_P(ProgramScaleTest, DrawsTheButtonsCaptionAtTheScaledHeight)
     stop();
     ASSERT_TRUE(wait_until("an empty screen", [&] { return screen_empty(); }));
     ASSERT_GT(at_96, 4);
-    std::filesystem::remove(folder / kProgramName);
+    std::filesystem::remove(folder.path() / kProgramName);
 
     set_screen_dpi(GetParam().dpi);
     ASSERT_NE(start_shown(), 0u);

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -29,14 +28,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPollPause{20};
-
-fs::path MakeTemporaryFolder()
-{
-    std::string name = ::testing::TempDir() + "program_screen_XXXXXX";
-    if (!mkdtemp(name.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    return name;
-}
 
 // The program itself, or through the launcher named at build time (Wine for
 // the Windows program), found on PATH.
@@ -71,8 +62,7 @@ void ProgramScreenTestFixture::SetUp()
 {
     screen = std::make_unique<ScreenGrab>();
     window_manager = std::make_unique<FakeWindowManager>();
-    folder = MakeTemporaryFolder();
-    fs::create_directory(folder / EffectFolder);
+    fs::create_directory(folder.path() / EffectFolder);
     // A program killed by the test before may still have its window up
     // until the server has noticed it is gone.
     ASSERT_TRUE(wait_until("an empty screen", [&] { return screen_empty(); }));
@@ -86,8 +76,6 @@ bool ProgramScreenTestFixture::screen_empty() const
 void ProgramScreenTestFixture::TearDown()
 {
     stop();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 void ProgramScreenTestFixture::stop()
@@ -104,7 +92,7 @@ void ProgramScreenTestFixture::stop()
 
 WindowId ProgramScreenTestFixture::start(const std::string& name)
 {
-    const fs::path program = folder / name;
+    const fs::path program = folder.path() / name;
     fs::copy_file(FRAMEPLAYER_PATH, program);
     fs::permissions(program, fs::perms::owner_all);
     m_pid = StartProgram(program);
@@ -146,12 +134,12 @@ int ProgramScreenTestFixture::wait_for_exit()
 
 fs::path ProgramScreenTestFixture::frame_path(int number) const
 {
-    return folder / EffectFolder / FrameFileName(number);
+    return folder.path() / EffectFolder / FrameFileName(number);
 }
 
 void ProgramScreenTestFixture::write_frame_file(int number, const std::vector<std::uint8_t>& bytes) const
 {
-    const fs::path incoming = folder / EffectFolder / "incoming";
+    const fs::path incoming = folder.path() / EffectFolder / "incoming";
     {
         std::ofstream out(incoming, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -196,7 +184,7 @@ void ProgramScreenTestFixture::set_screen_dpi(int dpi)
     const std::string launcher = FRAMEPLAYER_LAUNCHER;
     ProgramResult result;
     if (launcher.empty()) {
-        const fs::path resources = folder / "resources";
+        const fs::path resources = folder.path() / "resources";
         std::ofstream(resources) << "Xft.dpi:\t" << dpi << "\n";
         result = RunProgram({"xrdb", "-nocpp", "-load", resources.string()});
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/program/PlayerPictures.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/x11/FakeWindowManager.h"
 #include "tests/support/x11/ScreenGrab.h"
 
@@ -56,7 +57,7 @@ protected:
 
     // Waits for an empty screen first.
     void SetUp() override;
-    // Kills a copy that is still running and removes the folder.
+    // Kills a copy that is still running.
     void TearDown() override;
 
     // Copies the program into the folder as `name` and starts it; returns
@@ -111,7 +112,7 @@ protected:
     ScreenScale scale;
     std::unique_ptr<ScreenGrab> screen;
     std::unique_ptr<FakeWindowManager> window_manager;
-    std::filesystem::path folder;
+    Testing::TemporaryFolder folder { "program-screen" };
 
 private:
     pid_t m_pid = -1;

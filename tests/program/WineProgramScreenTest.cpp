@@ -125,7 +125,7 @@ TEST_F(WineProgramScreenTest, ADllPlantedBesideTheProgramNeverRunsAndThePlayerPl
 {
     const std::vector<std::string> planted = {"winmm.dll", "dwmapi.dll", "comctl32.dll"};
     for (const std::string& name : planted)
-        std::filesystem::copy_file(WINDOWS_PLANTED_DLL, folder / name);
+        std::filesystem::copy_file(WINDOWS_PLANTED_DLL, folder.path() / name);
     const DllsTakenFromTheProgramsFolder search("winmm,dwmapi,comctl32");
     write_frame_file(1, FrameFile(1));
     // A planted DLL's code may keep the program from showing its window at
@@ -137,7 +137,7 @@ TEST_F(WineProgramScreenTest, ADllPlantedBesideTheProgramNeverRunsAndThePlayerPl
         EXPECT_TRUE(wait_for_client("frame 1", [](const RgbImage& client) { return FrameMismatch(client, 1); }));
     }
     // Named as the loader spelt the DLL's name, in whatever case.
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_NE(entry.path().extension(), ".ran") << entry.path().stem() << " was loaded from beside the program";
 }
 

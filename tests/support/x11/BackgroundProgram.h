@@ -19,6 +19,7 @@ public:
 
     // False when it could not be started.
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     // Asks it to end, and kills it when it is still there after a while.
     void stop();
 
