@@ -1,4 +1,3 @@
-#include "platform/core/ScopeGuard.h"
 #include "tests/program/PlayerPictures.h"
 #include "tests/program/ProgramScreenTestFixture.h"
 #include "tests/program/TextStamp.h"
@@ -6,9 +5,6 @@
 #include "tests/support/x11/XvfbSession.h"
 
 #include <gmock/gmock.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -54,12 +50,6 @@ protected:
         if (kUnderWine)
             set_screen_dpi(96);
         ProgramScreenTestFixture::TearDown();
-    }
-
-    void press_key(WindowId window, const std::string& keysym) const
-    {
-        window_manager->activate(window);
-        Xdo::Key(keysym);
     }
 };
 
@@ -134,17 +124,8 @@ TEST_P(ProgramScaleTest, DrawsTheErrorBoxsTextAtTheScaledSize)
 {
     if (kUnderWine)
         GTEST_SKIP() << "the box is the system's under Wine, which scales it itself, in Wine's face";
-    write_frame_file(1, FrameFile(1));
     const TextStamp message("Cannot open file " + frame_path(1).string() + ".", scale.edge(12));
-    // A frame another program holds open for writing cannot be opened.
-    const int writer = ::open(frame_path(1).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    const Core::ScopeGuard close_writer([writer] { ::close(writer); });
-    const WindowId window = start_shown();
-    ASSERT_NE(window, 0u);
-    press_key(window, "Return");
-
-    const WindowId box = wait_for_error_box();
+    const WindowId box = error_box_for_held_frame();
     ASSERT_NE(box, 0u);
     // Right of the stop sign, whose edge is 48 pixels in at 96 dpi.
     int height = 0;

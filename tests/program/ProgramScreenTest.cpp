@@ -1,5 +1,4 @@
 #include "app/EffectFiles.h"
-#include "platform/core/ScopeGuard.h"
 #include "tests/program/PlayerPictures.h"
 #include "tests/program/ProgramScreenTestFixture.h"
 #include "tests/program/TextStamp.h"
@@ -7,9 +6,6 @@
 #include "tests/support/x11/XvfbSession.h"
 
 #include <gmock/gmock.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,15 +23,7 @@ using Clock = std::chrono::steady_clock;
 // One X server for the whole test program, before the first test.
 [[maybe_unused]] ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new XvfbSession);
 
-class ProgramScreenTest : public ProgramScreenTestFixture {
-protected:
-    // There is no window manager to give the window the focus for the key.
-    void press_key(WindowId window, const std::string& keysym) const
-    {
-        window_manager->activate(window);
-        Xdo::Key(keysym);
-    }
-};
+class ProgramScreenTest : public ProgramScreenTestFixture {};
 
 TEST_F(ProgramScreenTest, StartsWithTheStoredFormAtItsPlace)
 {
@@ -138,16 +126,7 @@ TEST_F(ProgramScreenTest, DrawsTheFrameFoldersHangulNameInTheErrorBox)
         GTEST_SKIP() << "the box is the system's under Wine, drawn in Wine's face, not the one this compares with";
     constexpr int kBoxTextSize = 12; // the pixel size of the box's text
     const TextStamp folder_name(std::string(EffectFolder), kBoxTextSize);
-    write_frame_file(1, FrameFile(1));
-    // A frame another program holds open for writing cannot be opened.
-    const int writer = ::open(frame_path(1).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    const Core::ScopeGuard close_writer([writer] { ::close(writer); });
-    const WindowId window = start_shown();
-    ASSERT_NE(window, 0u);
-    press_key(window, "Return");
-
-    const WindowId box = wait_for_error_box();
+    const WindowId box = error_box_for_held_frame();
     ASSERT_NE(box, 0u);
     EXPECT_TRUE(wait_until("the folder's name drawn in the box", [&] {
         const WindowGeometry where = window_manager->geometry(box);

@@ -7,8 +7,10 @@
 #include "tests/support/x11/Spawn.h"
 #include "tests/support/x11/Xdo.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +78,8 @@ bool ProgramScreenTestFixture::screen_empty() const
 void ProgramScreenTestFixture::TearDown()
 {
     stop();
+    if (m_held_frame >= 0)
+        ::close(m_held_frame);
 }
 
 void ProgramScreenTestFixture::stop()
@@ -155,6 +159,28 @@ bool ProgramScreenTestFixture::wait_until(const std::string& what, const std::fu
         return true;
     ADD_FAILURE() << "waited in vain for " << what << "; the screen is in " << save_screen(what);
     return false;
+}
+
+void ProgramScreenTestFixture::press_key(WindowId window, const std::string& keysym) const
+{
+    window_manager->activate(window);
+    Xdo::Key(keysym);
+}
+
+WindowId ProgramScreenTestFixture::error_box_for_held_frame()
+{
+    write_frame_file(1, FrameFile(1));
+    // A frame another program holds open for writing cannot be opened.
+    m_held_frame = ::open(frame_path(1).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (m_held_frame < 0) {
+        ADD_FAILURE() << "cannot hold " << frame_path(1) << " open";
+        return 0;
+    }
+    const WindowId window = start_shown();
+    if (window == 0)
+        return 0;
+    press_key(window, "Return");
+    return wait_for_error_box();
 }
 
 WindowId ProgramScreenTestFixture::wait_for_error_box()

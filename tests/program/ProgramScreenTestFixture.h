@@ -99,6 +99,13 @@ protected:
     bool wait_until(const std::string& what, const std::function<bool()>& done);
     // The error box, named by the title, once it is there; 0 (and a failure) when it does not come.
     WindowId wait_for_error_box();
+    // Gives the window the focus (on a bare server no window manager does)
+    // and presses the key.
+    void press_key(WindowId window, const std::string& keysym) const;
+    // Starts the program on frame 1, which the test holds open for writing
+    // until it ends, and presses Return: the error box that refuses the
+    // frame, or 0 (and a failure).
+    WindowId error_box_for_held_frame();
     // Where the main window's client area is on the screen now.
     WindowGeometry client_area() const;
     RgbImage grab_client() const;
@@ -117,6 +124,7 @@ protected:
 private:
     pid_t m_pid = -1;
     WindowId m_window = 0;
+    int m_held_frame = -1;
 };
 
 }
