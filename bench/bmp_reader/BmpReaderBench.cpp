@@ -14,6 +14,7 @@
 #include "bench/common/ResultTable.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/graphics/BmpReader.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/bmp/BmpWriter.h"
 
 #include <stb/stb_image.h>
@@ -23,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
@@ -192,12 +192,11 @@ void AddRow(Bench::ResultTable& table, const Bench::MedianReporter& medians, con
 
 int main(int argc, char** argv)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("frameplayer-bmpbench-" + std::to_string(::getpid()));
+    const Testing::TemporaryFolder folder("bmpbench");
     int status = 0;
     try {
         const Bench::Options options = Bench::Options::Parse(argc, argv);
-        std::filesystem::create_directories(folder);
-        const std::vector<Fixture> fixtures = MakeFixtures(folder);
+        const std::vector<Fixture> fixtures = MakeFixtures(folder.path());
         Register(fixtures, options);
         std::vector<std::string> flags { argv[0] };
         flags.insert(flags.end(), options.rest.begin(), options.rest.end());
@@ -213,6 +212,5 @@ int main(int argc, char** argv)
         std::cerr << "bench_bmp_reader: " << error.what() << '\n';
         status = 1;
     }
-    std::filesystem::remove_all(folder);
     return status;
 }

@@ -1,8 +1,5 @@
 #include "bench/screen/ChildProcess.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace Bench {
 
@@ -36,43 +30,21 @@ namespace {
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv)
+    : m_program(argv)
 {
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int error = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    if (!m_program.started())
         throw std::runtime_error("cannot start " + argv.at(0));
-}
-
-ChildProcess::~ChildProcess()
-{
-    using namespace std::chrono_literals;
-    ::kill(m_pid, SIGTERM);
-    for (int turn = 0; turn < 200; ++turn) {
-        if (::waitpid(m_pid, nullptr, WNOHANG) != 0)
-            return;
-        std::this_thread::sleep_for(10ms);
-    }
-    ::kill(m_pid, SIGKILL);
-    ::waitpid(m_pid, nullptr, 0);
 }
 
 bool ChildProcess::Running() const
 {
     int status = 0;
-    return ::waitpid(m_pid, &status, WNOHANG) == 0;
+    return ::waitpid(Pid(), &status, WNOHANG) == 0;
 }
 
 std::chrono::milliseconds ChildProcess::CpuTime() const
 {
-    const std::string stat = ReadFile("/proc/" + std::to_string(m_pid) + "/stat");
+    const std::string stat = ReadFile("/proc/" + std::to_string(Pid()) + "/stat");
     // Fields after the command name, which is in parentheses and may hold spaces.
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
@@ -89,13 +61,13 @@ std::chrono::milliseconds ChildProcess::CpuTime() const
 
 long ChildProcess::PeakRssKib() const
 {
-    return StatusField(ReadFile("/proc/" + std::to_string(m_pid) + "/status"), "VmHWM");
+    return StatusField(ReadFile("/proc/" + std::to_string(Pid()) + "/status"), "VmHWM");
 }
 
 ChildProcess::Switches ChildProcess::ContextSwitches() const
 {
     Switches switches;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/task")) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(Pid()) + "/task")) {
         switches.voluntary += StatusField(ReadFile(task.path() / "status"), "voluntary_ctxt_switches");
         ++switches.threads;
     }

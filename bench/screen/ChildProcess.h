@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/x11/BackgroundProgram.h"
+
 #include <chrono>
 #include <string>
 #include <sys/types.h>
@@ -7,17 +9,13 @@
 
 namespace Bench {
 
-// A program started for measuring, its output thrown away; killed (SIGTERM,
-// then SIGKILL) when the object goes. The figures are read from /proc while
-// it runs.
+// A program started for measuring, its output thrown away, stopped when the
+// object goes. The figures are read from /proc while it runs.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
 
-    pid_t Pid() const { return m_pid; }
+    pid_t Pid() const { return m_program.pid(); }
     bool Running() const;
     // User + system time of all its threads so far, from /proc/PID/stat.
     std::chrono::milliseconds CpuTime() const;
@@ -31,7 +29,7 @@ public:
     Switches ContextSwitches() const;
 
 private:
-    pid_t m_pid = -1;
+    ScreenTest::BackgroundProgram m_program;
 };
 
 }

@@ -2,16 +2,12 @@
 
 #include "app/Unit1.h"
 #include "bench/common/BenchFrames.h"
-#include "platform/forms/Application.h"
 #include "tests/support/FakeTimerService.h"
+#include "tests/support/HeadlessProgram.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
-
-namespace Screen {
-class HeadlessBackend;
-}
 
 namespace Bench {
 
@@ -24,9 +20,6 @@ public:
     using FrameWriter = std::function<void(const std::filesystem::path& directory, int count)>;
 
     explicit HeadlessPlayer(int frames = kFrames, const FrameWriter& write = WriteEffect);
-    ~HeadlessPlayer();
-    HeadlessPlayer(const HeadlessPlayer&) = delete;
-    HeadlessPlayer& operator=(const HeadlessPlayer&) = delete;
 
     // One period of the timer: the service fires, the loop dispatches the
     // tick and the form's handler shows the next frame. After the last frame
@@ -40,10 +33,8 @@ private:
 
     Testing::FakeTimerService m_service;
     MmSystem::UINT m_event = 0;
-    Forms::ScopedApplication m_app;
-    Screen::HeadlessBackend* m_screen = nullptr;
+    Testing::HeadlessProgram m_program { "bench" };
     int m_frames;
-    std::filesystem::path m_folder;
 };
 
 }

@@ -345,7 +345,7 @@ TEST_F(HostileFrames, WritersRewritingTheFrameDuringReadsNeitherEndTheProcessNor
         EXPECT_EQ(writer.finish(), 0);
     }
     if (!leases)
-        GTEST_SKIP() << "no read lease can be had in " << folder << ": " << seen[0] + seen[1] << " whole reads, "
+        GTEST_SKIP() << "no read lease can be had in " << app.folder() << ": " << seen[0] + seen[1] << " whole reads, "
                      << torn << " torn, " << refused << " refused; whether reads are whole is not checked here";
     EXPECT_EQ(torn, 0);
     // Reads went on while the picture changed.
@@ -577,7 +577,7 @@ TEST_F(LiveRenderer, OnAFuseMountEveryFrameIsShownWholeAndInOrder)
 {
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         GTEST_SKIP() << "no /dev/fuse here";
-    const auto behind = folder / "behind";
+    const auto behind = app.folder() / "behind";
     std::filesystem::create_directory(behind);
     const std::string mount = "bindfs '" + behind.string() + "' '" + EffectFolderPath().string() + "' 2>&1";
     if (std::system(mount.c_str()) != 0)

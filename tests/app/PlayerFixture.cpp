@@ -3,32 +3,9 @@
 #include "app/EffectFiles.h"
 #include "tools/bmp/BmpWriter.h"
 
-#include <algorithm>
 #include <fstream>
-#include <unistd.h>
 
-PlayerFixture::PlayerFixture()
-{
-    Timer::TickPending.store(false);
-    auto backend = std::make_unique<Screen::HeadlessBackend>();
-    headless = backend.get();
-    app->SetBackend(std::move(backend));
-    // A parameterised test's name holds a "/", which must not become a subfolder.
-    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    folder = std::filesystem::temp_directory_path() / ("frameplayer-test-" + std::to_string(::getpid()) + "-" + test);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(EffectFolderPath());
-    app->SetExeName(Utf8(folder / "Frameplayer.bin"));
-}
-
-PlayerFixture::~PlayerFixture()
-{
-    app->DestroyComponents();
-    Form1 = nullptr;
-    std::filesystem::remove_all(folder);
-    Timer::TickPending.store(false);
-}
+PlayerFixture::PlayerFixture() { std::filesystem::create_directories(EffectFolderPath()); }
 
 void PlayerFixture::Tick()
 {
@@ -47,13 +24,7 @@ std::vector<std::string> PlayerFixture::TakeCalls()
 
 std::filesystem::path PlayerFixture::EffectFolderPath() const
 {
-    return folder / std::u8string(EffectFolder.begin(), EffectFolder.end());
-}
-
-std::string PlayerFixture::Utf8(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return app.folder() / std::u8string(EffectFolder.begin(), EffectFolder.end());
 }
 
 std::filesystem::path PlayerFixture::FramePath(int number) const

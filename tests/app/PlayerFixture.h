@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/Unit1.h"
-#include "platform/forms/Application.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/FakeTimerService.h"
-#include "timer/TimerCallback.h"
+#include "tests/support/HeadlessProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,6 @@
 class PlayerFixture : public testing::Test {
 protected:
     PlayerFixture();
-    ~PlayerFixture() override;
 
     void CreateMainForm() { app->CreateForm(Form1); }
     // One period of the timer, then the loop runs what it queued.
@@ -34,14 +32,10 @@ protected:
     // The folder's name is UTF-8, as the program spells it, on every system
     // (a narrow string makes a path in the system's code page on Windows).
     std::filesystem::path EffectFolderPath() const;
-    // A path as the program spells it: UTF-8.
-    static std::string Utf8(const std::filesystem::path& path);
 
-    Screen::HeadlessBackend::Window& Window() { return *headless->windows().at(0); }
-    const std::vector<Screen::HeadlessBackend::ErrorBox>& Boxes() { return headless->error_boxes(); }
+    Screen::HeadlessBackend::Window& Window() { return *app.screen().windows().at(0); }
+    const std::vector<Screen::HeadlessBackend::ErrorBox>& Boxes() { return app.screen().error_boxes(); }
 
     Testing::FakeTimerService service;
-    Forms::ScopedApplication app;
-    Screen::HeadlessBackend* headless = nullptr;
-    std::filesystem::path folder;
+    Testing::HeadlessProgram app { "test" };
 };

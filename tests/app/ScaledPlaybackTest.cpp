@@ -26,7 +26,7 @@ class ScaledPlayback : public PlayerFixture {
 protected:
     void SetUp() override
     {
-        headless->set_pixels_per_inch(192);
+        app.screen().set_pixels_per_inch(192);
         CreateMainForm();
         Form1->Show();
     }

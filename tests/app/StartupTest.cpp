@@ -104,7 +104,7 @@ TEST_P(StartupRefused, OneErrorBoxNoMainWindowAndZeroReturned)
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].title, "Frameplayer");
     EXPECT_EQ(Boxes()[0].text, GetParam().text);
-    EXPECT_TRUE(headless->windows().empty());
+    EXPECT_TRUE(app.screen().windows().empty());
     EXPECT_EQ(Form1, nullptr);
     EXPECT_TRUE(service.live_events().empty());
 }
@@ -146,5 +146,5 @@ TEST_F(Startup, DestroyingTheFormStopsTheRunningTimer)
     app->DestroyComponents();
     Form1 = nullptr;
     EXPECT_EQ(TakeCalls(), (Calls { "kill 2", "end 200" }));
-    EXPECT_TRUE(headless->windows().empty());
+    EXPECT_TRUE(app.screen().windows().empty());
 }

@@ -69,7 +69,7 @@ TEST_P(RefusedWhileRunning, IsReportedAndTheProgramStillClosesAndExits)
         service.script(refusal.op, refusal.result);
     app->DestroyComponents();
     Form1 = nullptr;
-    EXPECT_TRUE(headless->windows().empty());
+    EXPECT_TRUE(app.screen().windows().empty());
     if (refusal.text) {
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].text, refusal.text);

@@ -55,7 +55,7 @@ TEST_P(FrameSharing, AFrameOthersWriteIsReportedByNameAndShownOnceTheyAreDone)
     Tick();
     if (holder.refused) {
         ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].text, "Cannot open file " + Utf8(FramePath(1)) + ".");
+        EXPECT_EQ(Boxes()[0].text, "Cannot open file " + Testing::Utf8(FramePath(1)) + ".");
         EXPECT_EQ(Form1->GetFrameNumber(), 1);
         other.close();
         Tick();

@@ -4,6 +4,7 @@
 #include "tests/support/FakeFileCalls.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/OtherProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +44,9 @@ Bytes Pattern(std::size_t size, std::uint8_t seed)
 // A folder of its own for each test, removed afterwards.
 class TemporaryFolder : public testing::Test {
 protected:
-    TemporaryFolder()
-    {
-        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '_');
-        folder = std::filesystem::temp_directory_path() / ("frameplayer-core-" + std::to_string(::getpid()) + "-" + test);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~TemporaryFolder() override { std::filesystem::remove_all(folder); }
-
     std::string Write(const std::string& name, const Bytes& bytes)
     {
-        const auto path = folder / name;
+        const auto path = folder.path() / name;
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path.string();
@@ -81,7 +72,7 @@ protected:
         }
     }
 
-    std::filesystem::path folder;
+    Testing::TemporaryFolder folder { "core" };
 };
 
 // The file calls with forced answers.
@@ -89,7 +80,7 @@ protected:
 // without blocking, with the file's name.
 TEST_F(TemporaryFolder, WhatIsNoLongerAFileThereIsRefusedByName)
 {
-    const std::string path = (folder / "001.bmp").string();
+    const std::string path = (folder.path() / "001.bmp").string();
     const std::string refusal = "Cannot open file " + path;
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(refusal))) << "a file that is gone";
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
@@ -387,7 +378,7 @@ TEST_F(TemporaryFolder, AFileUnderAnotherProcesssWriteLeaseIsReadOnceItIsGivenUp
     const std::string path = Write("frame.bmp", bytes);
     Testing::OtherProcess holder([&](auto& child) { return HoldWriteLease(path, true, child); });
     if (!holder.wait_ready())
-        GTEST_SKIP() << "no write lease can be had in " << folder;
+        GTEST_SKIP() << "no write lease can be had in " << folder.path();
     // The holder answers the break at once, unless the machine is slow to run it.
     int refused = 0;
     std::variant<Bytes, std::string> read;
@@ -405,7 +396,7 @@ TEST_F(TemporaryFolder, AFileUnderAnotherProcesssWriteLeaseThatIsKeptIsRefusedWi
     const std::string path = Write("frame.bmp", bytes);
     Testing::OtherProcess holder([&](auto& child) { return HoldWriteLease(path, false, child); });
     if (!holder.wait_ready())
-        GTEST_SKIP() << "no write lease can be had in " << folder;
+        GTEST_SKIP() << "no write lease can be had in " << folder.path();
     // The system would make a blocking open wait for the lease for most of a minute.
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(kWaits)));
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>("Cannot open file " + path)));
@@ -443,7 +434,7 @@ public:
     {
         fake.kind = storage.kind;
         fake.lease_answer = storage.leaseAnswer;
-        path = (folder / "frame.bmp").string();
+        path = (folder.path() / "frame.bmp").string();
     }
     void Append(const Bytes& bytes)
     {
@@ -503,7 +494,7 @@ const SettlingCase SettlingCases[] = {
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.advance(900ms);
             t.Write("frame.new", t.whole);
-            std::filesystem::rename(t.folder / "frame.new", t.path);
+            std::filesystem::rename(t.folder.path() / "frame.new", t.path);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.advance(900ms);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
@@ -530,9 +521,9 @@ const SettlingCase SettlingCases[] = {
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.advance(1s);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
-            std::filesystem::rename(t.path, t.folder / "old.bmp");
+            std::filesystem::rename(t.path, t.folder.path() / "old.bmp");
             t.fake.advance(3s);
-            EXPECT_EQ(t.Read((t.folder / "old.bmp").string()), SettlingFrame::Expected(t.whole));
+            EXPECT_EQ(t.Read((t.folder.path() / "old.bmp").string()), SettlingFrame::Expected(t.whole));
         } },
 };
 

@@ -9,12 +9,12 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/AllocationProbe.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace Forms;
 using namespace Graphics;
@@ -106,18 +106,14 @@ namespace {
 // Picture files in a folder of their own, removed afterwards.
 class PictureFiles : public testing::Test {
 protected:
-    PictureFiles() { std::filesystem::create_directories(dir); }
-    ~PictureFiles() override { std::filesystem::remove_all(dir); }
-
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
-        std::ofstream(dir / name, std::ios::binary)
+        std::ofstream(folder.path() / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return (dir / name).string();
+        return (folder.path() / name).string();
     }
 
-    const std::filesystem::path dir
-        = std::filesystem::temp_directory_path() / ("picture-test-" + std::to_string(::getpid()));
+    const Testing::TemporaryFolder folder { "picture-test" };
 };
 
 // Settings a frame handler changes after a load, all away from a new bitmap's.
@@ -154,10 +150,10 @@ TEST_F(PictureFiles, LoadFromFilePicksTheReaderByExtensionAndKeepsTheOldGraphicO
     EXPECT_THROW(picture.LoadFromFile(cut), Core::EReadError);
     EXPECT_THROW(picture.LoadFromFile(other), Graphics::EInvalidGraphic);
     try {
-        picture.LoadFromFile((dir / "gone.bmp").string());
+        picture.LoadFromFile((folder.path() / "gone.bmp").string());
         ADD_FAILURE();
     } catch (const Core::EFOpenError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file " + (dir / "gone.bmp").string());
+        EXPECT_EQ(error.Message(), "Cannot open file " + (folder.path() / "gone.bmp").string());
     }
     TBitmap* bitmap = picture.Bitmap();
     EXPECT_EQ(bitmap->Width(), 2);

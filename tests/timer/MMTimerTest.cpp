@@ -157,8 +157,8 @@ TEST_F(MMTimer, ATickDuringTheReportOfAFailureDoesNotEnterTheHandlerAgain)
         ++calls;
         throw Core::Exception("always fails");
     });
-    headless->on_error_box = [&](const auto&) {
-        deepest = std::max(deepest, headless->open_error_boxes());
+    app.screen().on_error_box = [&](const auto&) {
+        deepest = std::max(deepest, app.screen().open_error_boxes());
         service.fire(1);
         Pump();
     };
@@ -181,10 +181,10 @@ TEST_F(MMTimer, AReportThatRaisesLeavesTheHandlerFreeToRunOnTheNextTick)
         if (++calls == 1)
             throw Core::Exception("handler failed");
     });
-    headless->on_error_box = [](const auto&) { throw std::runtime_error("no box"); };
+    app.screen().on_error_box = [](const auto&) { throw std::runtime_error("no box"); };
     service.fire(1);
     EXPECT_THROW(Pump(), std::runtime_error);
-    headless->on_error_box = nullptr;
+    app.screen().on_error_box = nullptr;
     service.fire(1);
     Pump();
     EXPECT_EQ(calls, 2);

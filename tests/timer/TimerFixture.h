@@ -3,6 +3,7 @@
 #include "platform/forms/Application.h"
 #include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/FakeTimerService.h"
+#include "tests/support/HeadlessApplication.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/TimerCallback.h"
 
@@ -17,15 +18,6 @@
 // shared tick flag lowered, for each test.
 class TimerFixture : public testing::Test {
 protected:
-    TimerFixture()
-    {
-        Timer::TickPending.store(false);
-        auto backend = std::make_unique<Screen::HeadlessBackend>();
-        headless = backend.get();
-        app->SetBackend(std::move(backend));
-    }
-    ~TimerFixture() override { Timer::TickPending.store(false); }
-
     // Runs the loop until no message is left (each turn may post more).
     void Pump() { Forms::Application->ProcessMessages(); }
     std::vector<std::string> TakeCalls()
@@ -34,9 +26,8 @@ protected:
         service.clear_calls();
         return calls;
     }
-    const std::vector<Screen::HeadlessBackend::ErrorBox>& Boxes() { return headless->error_boxes(); }
+    const std::vector<Screen::HeadlessBackend::ErrorBox>& Boxes() { return app.screen().error_boxes(); }
 
     Testing::FakeTimerService service;
-    Forms::ScopedApplication app;
-    Screen::HeadlessBackend* headless = nullptr;
+    Testing::HeadlessApplication app;
 };

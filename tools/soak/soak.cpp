@@ -8,9 +8,9 @@
 
 #include "app/EffectFiles.h"
 #include "app/Unit1.h"
-#include "platform/forms/Application.h"
 #include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/screen/headless/HeadlessBackend.h"
+#include "tests/support/HeadlessProgram.h"
 #include "timer/MMTimer.h"
 #include "timer/TimerCallback.h"
 #include "tools/soak/FrameRewriter.h"
@@ -23,12 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -109,29 +109,23 @@ private:
     void PlayUntil(std::size_t ticks, bool* warmedUp, Figures& figures);
 
     Options m_options;
-    std::filesystem::path m_root;
-    Screen::HeadlessBackend* m_headless = nullptr;
     TickCounter m_counter;
+    // Ends before the timer service it plays on is taken away.
+    std::unique_ptr<Testing::HeadlessProgram> m_program;
 };
 
 Soak::Soak(const Options& options)
     : m_options(options)
-    , m_root(std::filesystem::temp_directory_path() / ("frameplayer-soak-" + std::to_string(::getpid())))
     , m_counter(Messaging::LinuxMessageQueue::ForCurrentThread(), options.ticks + options.ticks / 10 + 1000)
+    , m_program(std::make_unique<Testing::HeadlessProgram>("soak"))
 {
-    auto backend = std::make_unique<Screen::HeadlessBackend>();
-    m_headless = backend.get();
-    Forms::Application->SetBackend(std::move(backend));
-    Forms::Application->SetExeName((m_root / "Frameplayer.bin").string());
     MmSystem::SetTimerService(&m_counter);
 }
 
 Soak::~Soak()
 {
-    Forms::Application->DestroyComponents();
-    Form1 = nullptr;
+    m_program.reset();
     MmSystem::SetTimerService(nullptr);
-    std::filesystem::remove_all(m_root);
 }
 
 // Runs the loop until `ticks` have fired, pressing the button again whenever
@@ -142,7 +136,7 @@ void Soak::PlayUntil(std::size_t ticks, bool* warmedUp, Figures& figures)
     while (m_counter.fired() < ticks) {
         Forms::Application->Backend().process_events(10ms);
         if (Form1->GetFrameNumber() > m_options.frames) {
-            m_headless->windows().at(0)->press("Button1");
+            m_program->screen().windows().at(0)->press("Button1");
             ++figures.restarts;
         }
         if (warmedUp && !*warmedUp && m_counter.fired() >= warmUp) {
@@ -155,7 +149,7 @@ void Soak::PlayUntil(std::size_t ticks, bool* warmedUp, Figures& figures)
 Figures Soak::Run()
 {
     Figures figures;
-    FrameRewriter rewriter(m_root / EffectFolder, m_options.frames);
+    FrameRewriter rewriter(m_program->folder() / EffectFolder, m_options.frames);
     Forms::Application->CreateForm(Form1);
     Form1->Show();
     auto handler = Form1->MMTimer1->OnTimer();
@@ -167,7 +161,7 @@ Figures Soak::Run()
     });
     Form1->MMTimer1->SetInterval(m_options.period);
     rewriter.start();
-    m_headless->windows().at(0)->press("Button1");
+    m_program->screen().windows().at(0)->press("Button1");
 
     bool warmedUp = false;
     PlayUntil(m_options.ticks, &warmedUp, figures);
@@ -185,8 +179,8 @@ Figures Soak::Run()
     figures.driftUs = m_counter.drift_us(1000);
     figures.elapsedS = std::chrono::duration<double>(m_counter.elapsed()).count();
     figures.tickLeftPending = Timer::TickPending.load();
-    figures.boxes = m_headless->error_boxes().size();
-    for (const auto& box : m_headless->error_boxes())
+    figures.boxes = m_program->screen().error_boxes().size();
+    for (const auto& box : m_program->screen().error_boxes())
         figures.boxTexts.insert(box.text);
     return figures;
 }
