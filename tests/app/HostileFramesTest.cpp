@@ -6,9 +6,9 @@
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/BmpReader.h"
-#include "tests/support/FakeFileCalls.h"
 #include "tests/support/HangWatchdog.h"
-#include "tests/support/OtherProcess.h"
+#include "tests/support/linux/FakeFileCalls.h"
+#include "tests/support/linux/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
 
 #include <atomic>

@@ -1,10 +1,10 @@
 #include "platform/core/Abort.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
-#include "tests/support/FakeFileCalls.h"
 #include "tests/support/HangWatchdog.h"
-#include "tests/support/OtherProcess.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/linux/FakeFileCalls.h"
+#include "tests/support/linux/OtherProcess.h"
 
 #include <gtest/gtest.h>
 

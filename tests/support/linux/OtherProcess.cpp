@@ -1,4 +1,4 @@
-#include "tests/support/OtherProcess.h"
+#include "tests/support/linux/OtherProcess.h"
 
 #include <algorithm>
 #include <fcntl.h>

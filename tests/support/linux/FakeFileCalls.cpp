@@ -1,4 +1,4 @@
-#include "tests/support/FakeFileCalls.h"
+#include "tests/support/linux/FakeFileCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
