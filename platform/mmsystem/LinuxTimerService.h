@@ -24,8 +24,8 @@ public:
     MMRESULT begin_period(UINT period) override;
     MMRESULT end_period(UINT period) override;
     UINT set_event(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind) override;
-    // Once this returns the event's callback never runs again; a callback in
-    // flight is waited for, unless the kill comes from that callback itself.
+    // A callback may kill its own event: the kill then returns at once and
+    // the event's thread ends after the callback.
     MMRESULT kill_event(UINT id) override;
 
 private:

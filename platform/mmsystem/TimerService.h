@@ -13,6 +13,8 @@ public:
     virtual MMRESULT begin_period(UINT period) = 0;
     virtual MMRESULT end_period(UINT period) = 0;
     virtual UINT set_event(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind) = 0;
+    // Once this returns the event's callback never runs again; a callback in
+    // flight is waited for.
     virtual MMRESULT kill_event(UINT id) = 0;
 };
 

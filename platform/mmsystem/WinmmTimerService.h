@@ -19,8 +19,6 @@ public:
     MMRESULT begin_period(UINT period) override;
     MMRESULT end_period(UINT period) override;
     UINT set_event(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT kind) override;
-    // Once this returns the event's callback never runs again; a callback in
-    // flight is waited for, unless the kill comes from that callback itself.
     MMRESULT kill_event(UINT id) override;
 
 private:
