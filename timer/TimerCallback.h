@@ -13,9 +13,8 @@ inline constexpr Messaging::UINT WM_MMTIMER = Messaging::WM_USER + 100;
 // a handler has run: ticks that queue while it is raised collapse into one.
 // The only datum two threads touch. It is one flag for the whole process, not
 // one per timer, because the callback gets nothing but a window handle and
-// must never reach a component; so a second running timer shares it, and its
-// handler can consume the first one's tick (or find the flag lowered and drop
-// its own).
+// must never reach a component (MMTimer.h says what that means for a second
+// timer).
 extern std::atomic<bool> TickPending;
 
 // Called by the timer service on its own thread once per period, with the

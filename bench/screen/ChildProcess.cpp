@@ -1,7 +1,6 @@
 #include "bench/screen/ChildProcess.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

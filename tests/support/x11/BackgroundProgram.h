@@ -8,7 +8,8 @@
 namespace ScreenTest {
 
 // A helper program running beside the tests (an X server, a window manager),
-// found on PATH, with its chatter thrown away: it would bury the test output. It inherits the descriptors not marked close-on-exec.
+// found on PATH, with its chatter thrown away: it would bury the test output.
+// It inherits the descriptors not marked close-on-exec.
 class BackgroundProgram {
 public:
     explicit BackgroundProgram(const std::vector<std::string>& argv);
