@@ -7,7 +7,10 @@
 // the players' own priority: how steady the period stays on a busy machine.
 //
 // Usage: screen_watch --player=DIR/frameplayer [--seconds=10] [--runs=N] [--quick] [--table=FILE]
-// The frames are the effect folder beside the player.
+//                     [--periods=FILE]
+// The frames are the effect folder beside the player. --periods writes each
+// player's frame periods of the idle run with the median spread, one block a
+// player, for a plot.
 
 #include "app/EffectFiles.h"
 #include "bench/common/Options.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -243,6 +247,24 @@ void AddBusyPeriodRow(Bench::ResultTable& table, const Runs& runs, const std::ve
         Bench::MetIf(ratio <= 1), std::to_string(player.intervalsMs.size() + 1) + " frames seen" });
 }
 
+// Blocks of "frame period" lines under a header naming the player, two blank
+// lines apart, as gnuplot's `index` takes them. A period is numbered by the
+// frame that ends it, so the first is frame 2's.
+void WritePeriods(const std::string& fileName, const Runs& runs, const std::vector<Player>& players)
+{
+    std::ofstream out(fileName);
+    const auto& median = MedianSpreadRun(runs);
+    for (const Player& player : players) {
+        out << "frame " << player.name << '\n';
+        const std::vector<double>& periods = median.at(player.name).intervalsMs;
+        for (std::size_t frame = 0; frame < periods.size(); ++frame)
+            out << frame + 2 << ' ' << Bench::Fixed(periods[frame], 2) << '\n';
+        out << "\n\n";
+    }
+    if (!out)
+        throw std::runtime_error("cannot write " + fileName);
+}
+
 std::vector<Player> Players(const std::filesystem::path& frameplayer)
 {
     const std::string frames = (frameplayer.parent_path() / EffectFolder).string();
@@ -299,6 +321,8 @@ int main(int argc, char** argv)
                 Bench::Fixed(idle, 0), "all " + Bench::Fixed(Bench::Median(threads), 0) + " threads counted", "0",
                 Bench::MetIf(idle == 0), {} });
         table.Publish(options.table);
+        if (const std::string periods = Flag(options, "periods", "-"); periods != "-")
+            WritePeriods(periods, runs, players);
     } catch (const std::exception& error) {
         std::cerr << "screen_watch: " << error.what() << '\n';
         return 1;
