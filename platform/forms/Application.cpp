@@ -9,11 +9,12 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/reader/FormDescription.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/screen/headless/HeadlessBackend.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Forms {
 
@@ -145,10 +146,15 @@ void TApplication::ShowException(const Core::Exception& E)
     Backend().show_error_box(Title(), ErrorBoxText(E.Message()));
 }
 
+// Without a screen there is no box to show an error in, and an exception of
+// the family would only come back from the boundary that tried to show it:
+// the entry forgot its one step, so the process ends here and says why.
 Screen::Backend& TApplication::Backend()
 {
-    if (!m_backend)
-        m_backend = std::make_unique<Screen::HeadlessBackend>();
+    if (!m_backend) {
+        std::fputs("The application has no screen: SetBackend must come before it is used\n", stderr);
+        std::abort();
+    }
     return *m_backend;
 }
 

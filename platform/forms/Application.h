@@ -68,7 +68,9 @@ public:
     // added unless it is empty or ends in a character that sorts up to ".".
     void ShowException(const Core::Exception& E);
 
-    // The window system; a headless one unless another was put in place.
+    // The window system, which the process's entry puts in place before
+    // anything else (the program its system's, tests a headless one). Asked
+    // for before that, it ends the process with a line on standard error.
     Screen::Backend& Backend();
     void SetBackend(std::unique_ptr<Screen::Backend> backend);
 

@@ -31,11 +31,17 @@ public:
     LinuxMessageQueue& operator=(const LinuxMessageQueue&) = delete;
 
     void post(Posted message);
-    // Owning thread. Dispatches what was queued when it was called (messages
-    // posted meanwhile wait for the next call); returns how many it took.
+    // Owning thread. Dispatches, in posting order, the messages queued when it
+    // was called, each to its window's procedure (one whose window is gone
+    // since the post is dropped); returns how many it took. A message posted
+    // meanwhile, by a procedure too, waits for the next call and keeps
+    // wake_fd() readable. An exception from a procedure comes out here; the
+    // messages after it stay queued and wake_fd() readable.
     std::size_t dispatch_pending();
-    // A file descriptor that is readable while messages are queued; an event
-    // loop waits on it together with the window system's connection.
+    // Readable while messages are queued: an event loop, ours or a toolkit's,
+    // waits on it together with the window system's connection, so one wait
+    // serves both and nothing wakes the thread on a timer. A loop only
+    // watches it for reading; the queue reads it and closes it when it goes.
     int wake_fd() const { return m_wake_fd; }
     std::size_t size() const;
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 using namespace Forms;
 
@@ -349,4 +350,21 @@ TEST_F(ApplicationTest, DestroyingAFormHidesItDropsItsWindowThenItsControlsLastF
     EXPECT_TRUE(headless->windows().empty());
     EXPECT_EQ(Events, (std::vector<std::string> {"Push, form hidden, window gone", "Second, form hidden, window gone",
                                                   "First, form hidden, window gone", "Ticker"}));
+}
+
+// An entry that put no screen in place: whatever first needs one ends the
+// process with a line that says so, the error box's path included (no box
+// can show it), instead of running on a screen of the application's choosing.
+TEST(ApplicationWithoutAScreen, EndsTheProcessWithALineSayingSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"Initialize", [] { Application->Initialize(); }},
+        {"ProcessMessages", [] { Application->ProcessMessages(); }},
+        {"ShowException", [] { Application->ShowException(Core::Exception("lost")); }},
+    };
+    for (const auto& [name, use] : uses) {
+        ScopedApplication app;
+        EXPECT_DEATH(use(), "The application has no screen") << name;
+    }
 }

@@ -1,34 +1,16 @@
 #include "platform/screen/fltk/FltkBackend.h"
 
 #include "platform/messaging/ErrorTrap.h"
+#include "platform/messaging/LinuxMessageQueue.h"
+#include "platform/screen/fltk/FltkDisplay.h"
 #include "platform/screen/fltk/FltkErrorBox.h"
 #include "platform/screen/fltk/FltkWindowPeer.h"
-#include "platform/screen/fltk/XlibXftDpi.h"
-#include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
-#include <FL/x.H>
-
-#include <cstdlib>
-#include <stdexcept>
 
 namespace Screen {
 
 namespace {
-
-// fl_open_display() ends the process when there is no display; opening the
-// connection ourselves lets the caller report it instead.
-void OpenDisplay()
-{
-    if (fl_display)
-        return;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        const char* name = std::getenv("DISPLAY");
-        throw std::runtime_error(std::string("Cannot open the X display \"") + (name ? name : "") + "\"");
-    }
-    fl_open_display(display);
-}
 
 constexpr double kForever = 1e20; // what Fl::wait() waits when given no time
 
@@ -40,15 +22,16 @@ std::unique_ptr<Backend> CreateSystemBackend()
 }
 
 FltkBackend::FltkBackend()
+    : m_posted(Messaging::LinuxMessageQueue::ForCurrentThread())
+    , m_pixels_per_inch(OpenDisplay())
 {
-    OpenDisplay();
-    m_pixels_per_inch = XftDpi(XResourceManagerString(fl_display));
-    Fl::add_fd(m_posted.descriptor(), FL_READ, DispatchPosted, &m_posted);
+    // Only watched for reading: the queue reads and closes its descriptor itself.
+    Fl::add_fd(m_posted->wake_fd(), FL_READ, DispatchPosted, m_posted.get());
 }
 
 FltkBackend::~FltkBackend()
 {
-    Fl::remove_fd(m_posted.descriptor(), FL_READ);
+    Fl::remove_fd(m_posted->wake_fd(), FL_READ);
 }
 
 void FltkBackend::process_events(std::chrono::milliseconds timeout)
@@ -61,7 +44,7 @@ void FltkBackend::process_events(std::chrono::milliseconds timeout)
 void FltkBackend::DispatchPosted(int, void* posted)
 {
     if (!Messaging::ErrorTrapped())
-        Messaging::TrapErrors([posted] { static_cast<Messaging::LinuxPostedMessages*>(posted)->dispatch(); });
+        Messaging::TrapErrors([posted] { static_cast<Messaging::LinuxMessageQueue*>(posted)->dispatch_pending(); });
 }
 
 void FltkBackend::Wait(double seconds)

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "platform/messaging/LinuxPostedMessages.h"
 #include "platform/screen/Backend.h"
 
 #include <chrono>
 #include <memory>
 #include <string>
+
+namespace Messaging {
+class LinuxMessageQueue;
+}
 
 namespace Screen {
 
@@ -34,8 +37,9 @@ private:
     // during it comes out here.
     static void Wait(double seconds);
 
-    Messaging::LinuxPostedMessages m_posted;
-    int m_pixels_per_inch = DisplayScale::kDefaultPixelsPerInch;
+    // The making thread's queue, kept alive while its descriptor is watched.
+    std::shared_ptr<Messaging::LinuxMessageQueue> m_posted;
+    int m_pixels_per_inch;
 };
 
 }
