@@ -18,8 +18,9 @@ namespace {
 // Each piece in a block of its own size, so reading past one trips the sanitizer.
 class PieceSource final : public Graphics::BmpSource {
 public:
-    explicit PieceSource(std::span<const std::uint8_t> file)
+    PieceSource(std::span<const std::uint8_t> file, Graphics::PieceCost cost)
         : m_file(file)
+        , m_cost(cost)
     {
     }
     std::size_t Size() const override { return m_file.size(); }
@@ -31,9 +32,11 @@ public:
         std::copy_n(m_file.begin() + std::ptrdiff_t(offset), count, m_piece.get());
         return {m_piece.get(), count};
     }
+    Graphics::PieceCost Cost() const override { return m_cost; }
 
 private:
     std::span<const std::uint8_t> m_file;
+    Graphics::PieceCost m_cost;
     std::unique_ptr<std::uint8_t[]> m_piece;
 };
 
@@ -72,8 +75,9 @@ void CheckWindow(const Graphics::BmpImage& whole, const Graphics::BmpImage& part
 
 // Any input decodes to an image whose pixels match its size and fit the cap,
 // or is refused with one of the reader's two exceptions; decoded for the frame
-// view, it is refused alike or shows the same corner. Anything else escapes
-// or aborts, and the fuzzer reports it.
+// view, read as from a local disk or from shared storage, it is refused alike
+// or shows the same corner. Anything else escapes or aborts, and the fuzzer
+// reports it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Graphics::BmpImage whole;
@@ -85,11 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pixels > Graphics::kMaxBmpPixels || whole.pixels.size() != pixels)
             std::abort();
     }
-    PieceSource source({data, size});
-    Graphics::BmpImage part;
-    if (Run([&] { Graphics::DecodeBmp(source, {128, 80}, part); }) != wholeOutcome)
-        std::abort();
-    if (wholeOutcome == Outcome::Decoded)
-        CheckWindow(whole, part);
+    for (const auto cost : {Graphics::PieceCost::Bytes, Graphics::PieceCost::RoundTrip}) {
+        PieceSource source({data, size}, cost);
+        Graphics::BmpImage part;
+        if (Run([&] { Graphics::DecodeBmp(source, {128, 80}, part); }) != wholeOutcome)
+            std::abort();
+        if (wholeOutcome == Outcome::Decoded)
+            CheckWindow(whole, part);
+    }
     return 0;
 }

@@ -51,6 +51,7 @@ public:
     {
         m_file.read_at(offset, buffer.data(), buffer.size());
     }
+    bool shared() const override { return m_file.shared(); }
 
 private:
     GuardedFile& m_file;

@@ -29,6 +29,9 @@ public:
 
     // What the file held when it was opened.
     std::uint64_t size() const { return m_size; }
+    // On shared storage (a network file system, a FUSE mount, a share), not a
+    // disk of this machine: each read waits for a server's answer.
+    bool shared() const { return m_shared; }
     // `size` bytes from `offset`, every one of them: a file that ends sooner
     // was changed meanwhile (EFOpenError). EReadError when reading fails.
     void read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size);
@@ -51,6 +54,7 @@ private:
     const std::string& m_file_name;
     std::intptr_t m_handle = -1; // the system's descriptor or handle
     std::uint64_t m_size = 0;
+    bool m_shared = false;
     // Where nothing kept writers out: the file as it was when opened, to be
     // compared with what it is after the reads, asked of the server itself
     // where `m_fresh`.

@@ -157,6 +157,7 @@ GuardedFile::GuardedFile(const std::string& fileName)
             throw EAbort();
     }
     m_size = info.stx_size;
+    m_shared = mount.kind != FileSystemKind::local;
     // A load reads the pieces it shows: read-ahead would fetch the rest, which
     // on shared storage is most of a large frame, over the network.
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);

@@ -24,6 +24,9 @@ public:
     // Fills `buffer` from `offset`, every byte of it; the caller keeps the
     // piece within size(). A file that ends sooner was changed meanwhile.
     virtual void read_at(std::size_t offset, std::span<std::uint8_t> buffer) = 0;
+    // Whether the file is on shared storage, where every read is a round
+    // trip to a server (see GuardedFile::shared).
+    virtual bool shared() const = 0;
 
 protected:
     ~PositionedFile() = default;

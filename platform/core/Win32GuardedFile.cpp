@@ -25,6 +25,10 @@ GuardedFile::GuardedFile(const std::string& fileName)
         throw FileOpenError(fileName);
     }
     m_size = std::uint64_t(size.QuadPart);
+    // Only a file the network redirector serves (on a share, named by its
+    // server or through a mapped drive) has a remote protocol to report.
+    FILE_REMOTE_PROTOCOL_INFO remote {};
+    m_shared = ::GetFileInformationByHandleEx(handle, FileRemoteProtocolInfo, &remote, sizeof remote) != FALSE;
 }
 
 GuardedFile::~GuardedFile() { ::CloseHandle(reinterpret_cast<HANDLE>(m_handle)); }

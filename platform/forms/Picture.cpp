@@ -51,6 +51,11 @@ public:
             return std::span(m_bytes).subspan(offset, count);
         return Read(offset, count);
     }
+    // A file read whole with its first piece hands out the rest from memory.
+    Graphics::PieceCost Cost() const override
+    {
+        return m_file.shared() && !m_whole ? Graphics::PieceCost::RoundTrip : Graphics::PieceCost::Bytes;
+    }
 
 private:
     std::span<const std::uint8_t> Read(std::size_t offset, std::size_t count)

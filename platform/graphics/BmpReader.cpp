@@ -510,24 +510,46 @@ std::uint64_t RowOffset(const Layout& layout, int fileRow)
     return layout.pixelOffset + std::uint64_t(fileRow) * layout.geometry.stride;
 }
 
-// Whole rows come in one piece, a band of the file; rows wider than what is
-// held come a piece each, so the columns out of view are never read.
+// The most a band of rows asks for at once, so memory stays bounded however
+// wide the frame.
+constexpr std::size_t kBandPieceBytes = 1024 * 1024;
+
+// How many rows each piece of the band brings; 0: a piece per row of only
+// its held bytes. Whole rows come in one piece. Rows wider than what is held
+// come a piece each, so the columns out of view are never read, unless each
+// piece costs a round trip: then fewer, bigger pieces win, as long as a piece
+// holds two rows or more.
+int RowsPerPiece(BmpSource& file, const BmpRaster& raster, std::size_t stride)
+{
+    if (raster.HeldWidth() == raster.Width())
+        return raster.HeldHeight();
+    const int fit = int(kBandPieceBytes / stride); // a stride is 4 bytes at least
+    return file.Cost() == PieceCost::RoundTrip && fit >= 2 ? fit : 0;
+}
+
+// The held rows, in file order.
 void DecodeRows(BmpSource& file, BmpRaster& raster, const Layout& layout, const RowConverter& convert)
 {
     const int rows = raster.HeldHeight();
     if (rows == 0)
         return;
     const int first = std::min(raster.FileRow(0), raster.FileRow(rows - 1));
-    if (raster.HeldWidth() == raster.Width()) {
-        const std::size_t stride = layout.geometry.stride;
-        BmpByteReader band(Piece(file, RowOffset(layout, first), std::uint64_t(rows) * stride));
-        for (int row = first; row < first + rows; ++row)
-            convert(band.UpTo(stride), raster.Row(row));
+    const int end = first + rows;
+    const std::size_t stride = layout.geometry.stride;
+    const int perPiece = RowsPerPiece(file, raster, stride);
+    if (perPiece == 0) {
+        const std::size_t held = convert.BytesFor(std::size_t(raster.HeldWidth()));
+        for (int row = first; row < end; ++row)
+            convert(Piece(file, RowOffset(layout, row), held), raster.Row(row));
         return;
     }
-    const std::size_t held = convert.BytesFor(std::size_t(raster.HeldWidth()));
-    for (int row = first; row < first + rows; ++row)
-        convert(Piece(file, RowOffset(layout, row), held), raster.Row(row));
+    for (int start = first; start < end;) {
+        const int count = std::min(perPiece, end - start);
+        BmpByteReader band(Piece(file, RowOffset(layout, start), std::uint64_t(count) * stride));
+        for (int row = start; row < start + count; ++row)
+            convert(band.UpTo(stride), raster.Row(row));
+        start += count;
+    }
 }
 
 // The bottom-left pixel: among the held ones, or read on its own.
@@ -561,6 +583,7 @@ public:
     {
         return m_bytes.subspan(offset, count);
     }
+    PieceCost Cost() const override { return PieceCost::Bytes; }
 
 private:
     std::span<const std::uint8_t> m_bytes;

@@ -54,9 +54,10 @@ Outcome Whole(const Bytes& file)
 }
 
 // Decoded into an image that held a bigger picture before, so stale pixels would show.
-Outcome Windowed(const Bytes& file, BmpView view, std::size_t* asked = nullptr)
+Outcome Windowed(const Bytes& file, BmpView view, std::size_t* asked = nullptr,
+                 Graphics::PieceCost cost = Graphics::PieceCost::Bytes)
 {
-    PieceSource source(file);
+    PieceSource source(file, cost);
     Outcome outcome = Run([&](BmpImage& image) {
         image.width = image.held_width = 300;
         image.height = image.held_height = 300;
@@ -94,7 +95,9 @@ void ExpectSameView(const Outcome& whole, const Outcome& windowed, BmpView view)
 }
 
 // Frames made in code, every pixel its own colour: each kind of pixel data at
-// sizes around the frame view, stored either way up, whole or cut short.
+// sizes around the frame view, stored either way up, whole or cut short, read
+// as from a local disk and as from shared storage (the view's rows as a band,
+// in pieces).
 enum class Kind { Rgb24, Rgb32, Rgb16, Pal8, Pal4, Pal1, Rle8, Rle4 };
 
 struct KindCase {
@@ -121,6 +124,7 @@ struct Size {
 const Size kSizes[] = {
     {"smaller", 40, 30},     {"equal", 128, 80},    {"wider only", 300, 80}, {"taller only", 128, 200},
     {"both", 300, 200},      {"one more each", 129, 81}, {"one pixel", 1, 1},
+    {"view's rows past a megabyte", 5000, 90},
 };
 
 enum class Order { BottomUp, TopDown };
@@ -229,12 +233,14 @@ TEST_P(WindowedFrame, ShowsWhatAWholeDecodeShowsAndReadsNoMore)
                 Bytes file = MakeFrame(c, size.width, size.height, order);
                 if (cut != Cut::None)
                     file.resize(CutAt(cut, c, size, order, file.size()));
+                const Outcome whole = Whole(file);
                 std::size_t asked = 0;
-                const Outcome windowed = Windowed(file, kFrameView, &asked);
-                ExpectSameView(Whole(file), windowed, kFrameView);
+                ExpectSameView(whole, Windowed(file, kFrameView, &asked), kFrameView);
                 if (c.compression == 0) {
                     EXPECT_LE(asked, MostAsked(c, size, file.size()));
                 }
+                SCOPED_TRACE("as from shared storage");
+                ExpectSameView(whole, Windowed(file, kFrameView, nullptr, Graphics::PieceCost::RoundTrip), kFrameView);
                 if (HasFailure())
                     return;
             }

@@ -12,11 +12,13 @@ namespace Testing {
 
 // A file's bytes handed out piece by piece, each in a block of its own exact
 // size, so a decoder that reads past a piece it asked for trips the address
-// sanitizer. Keeps the number of bytes asked for.
+// sanitizer. Keeps the number of bytes asked for. Tells the decoder each
+// piece costs `cost`.
 class PieceSource final : public Graphics::BmpSource {
 public:
-    explicit PieceSource(std::span<const std::uint8_t> file)
+    explicit PieceSource(std::span<const std::uint8_t> file, Graphics::PieceCost cost = Graphics::PieceCost::Bytes)
         : m_file(file)
+        , m_cost(cost)
     {
     }
 
@@ -31,10 +33,13 @@ public:
         return {m_piece.get(), count};
     }
 
+    Graphics::PieceCost Cost() const override { return m_cost; }
+
     std::size_t Asked() const { return m_asked; }
 
 private:
     std::span<const std::uint8_t> m_file;
+    Graphics::PieceCost m_cost;
     std::unique_ptr<std::uint8_t[]> m_piece;
     std::size_t m_asked = 0;
 };

@@ -86,6 +86,7 @@ Core::FileSystemKind FakeFileCalls::file_system_kind(int fd)
 ssize_t FakeFileCalls::read_at(int fd, void* buffer, std::size_t size, off_t offset)
 {
     calls.push_back("read");
+    reads.push_back({offset, size});
     if (during_read)
         std::exchange(during_read, nullptr)();
     return Core::SystemFileCalls().read_at(fd, buffer, size, offset);

@@ -59,6 +59,12 @@ public:
 
     // Every call in order: "open", "signal", "lease", "stat", "fresh stat", "kind", "read".
     std::vector<std::string> calls;
+    // Where each read began and how much it asked for, in order.
+    struct Read {
+        off_t offset;
+        std::size_t size;
+    };
+    std::vector<Read> reads;
 
 private:
     Core::LinuxFileCalls* m_previous;
