@@ -183,6 +183,32 @@ WindowId ProgramScreenTestFixture::error_box_for_held_frame()
     return wait_for_error_box();
 }
 
+void ProgramScreenTestFixture::play_through_error_boxes(WindowId window, int rounds,
+                                                         const std::function<bool(WindowId)>& activate)
+{
+    if (!activate(window))
+        return;
+    Xdo::Key("Return");
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + " of " + std::to_string(rounds));
+        const WindowId box = wait_for_error_box();
+        if (box == 0 || !activate(box))
+            return;
+        write_frame_file(2, FrameFile(2));
+        Xdo::Key("Return");
+        if (!wait_until("the box gone", [] { return Xdo::SearchName(kTitlePattern).empty(); }) ||
+            !wait_for_client("frame 2 after the box", [](const RgbImage& shown) { return FrameMismatch(shown, 2); }))
+            return;
+        write_frame_file(2, kNotABitmap);
+        if (!activate(window))
+            return;
+        Xdo::Key("Return");
+        // Only a press of the button plays frame 1 and brings the box again.
+        if (!wait_until("the box again after the press", [] { return !Xdo::SearchName(kTitlePattern).empty(); }))
+            return;
+    }
+}
+
 WindowId ProgramScreenTestFixture::wait_for_error_box()
 {
     WindowId box = 0;

@@ -39,6 +39,9 @@ inline const std::string kTitlePattern = "^" + kTitle + "$";
 // box are Wine's own, not ours.
 inline const bool kUnderWine = std::string(FRAMEPLAYER_LAUNCHER) == "wine";
 
+// Shorter than a bitmap's file header: "Stream read error".
+inline const std::vector<std::uint8_t> kNotABitmap{'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'};
+
 // The built program (FRAMEPLAYER_PATH, run through FRAMEPLAYER_LAUNCHER
 // unless that is empty), copied into a temporary folder of the test's own so
 // that its frame folder beside it holds only the frames the test writes, and
@@ -106,6 +109,13 @@ protected:
     // until it ends, and presses Return: the error box that refuses the
     // frame, or 0 (and a failure).
     WindowId error_box_for_held_frame();
+    // Enter plays, frame 2 is refused in an error box; then rounds of: Enter
+    // closes the box, frame 2 follows, and once `activate` has the main
+    // window active again the next Enter presses the button, which brings the
+    // box again. Each key goes where `activate` left the keyboard focus;
+    // nothing hands it to a control. Expects frame 1 in place, frame 2
+    // refused and the player at rest.
+    void play_through_error_boxes(WindowId window, int rounds, const std::function<bool(WindowId)>& activate);
     // Where the main window's client area is on the screen now.
     WindowGeometry client_area() const;
     RgbImage grab_client() const;

@@ -1,5 +1,6 @@
 #include "tests/program/PlayerPictures.h"
 #include "tests/program/ProgramScreenTestFixture.h"
+#include "tests/support/linux/BusyProcesses.h"
 #include "tests/support/x11/WindowManagerSession.h"
 #include "tests/support/x11/WindowManagerView.h"
 #include "tests/support/x11/Xdo.h"
@@ -30,9 +31,6 @@ using Clock = std::chrono::steady_clock;
 // Where the form puts its window: the outer corner of the frame, as in the
 // framework the program was designed against, and the client area's size.
 constexpr WindowGeometry kFormPlace{255, 114, 423, 293};
-
-// Shorter than a bitmap's file header: "Stream read error".
-const std::vector<std::uint8_t> kNotABitmap{'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'};
 
 // The error box's stop sign, in its client area: a red disc.
 constexpr int kSignX = 32;
@@ -183,6 +181,21 @@ TEST_F(ProgramWindowManagerTest, AfterAnErrorBoxTheMainWindowIsActiveAgainAndEnt
     ASSERT_TRUE(wait_until_active(window, "the main window active again"));
     ASSERT_TRUE(wait_for_client("frame 2", [](const RgbImage& shown) { return FrameMismatch(shown, 2); }));
     EXPECT_THAT(watch_frames(2, [] { Xdo::Key("Return"); }), ElementsAre(2, 1, 2));
+}
+
+// However busy the machine, each Enter after a box closes goes to the button
+// that had the focus before it, as soon as the window manager has made the
+// form active again.
+TEST_F(ProgramWindowManagerTest, OnABusyMachineEnterPressesTheButtonAfterEveryErrorBox)
+{
+    const Testing::BusyProcesses busy(6);
+    ASSERT_TRUE(busy.running());
+    const WindowId window = start_shown({1});
+    ASSERT_NE(window, 0u);
+    write_frame_file(2, kNotABitmap);
+    play_through_error_boxes(window, 20, [&](WindowId active) {
+        return wait_until_active(active, active == window ? "the main window active" : "the error box active");
+    });
 }
 
 }

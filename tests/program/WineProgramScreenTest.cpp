@@ -1,5 +1,6 @@
 #include "tests/program/PlayerPictures.h"
 #include "tests/program/ProgramScreenTestFixture.h"
+#include "tests/support/linux/BusyProcesses.h"
 #include "tests/support/x11/RunProgram.h"
 #include "tests/support/x11/Xdo.h"
 #include "tests/support/x11/XvfbSession.h"
@@ -90,6 +91,22 @@ TEST_F(WineProgramScreenTest, TheFormIsTheApplicationWindowsAndHasNoTaskbarEntry
     const WindowId owner = window_manager->transient_for(window);
     ASSERT_NE(owner, 0u);
     EXPECT_EQ(Xdo::WindowName(owner), kTitle);
+}
+
+// The system's box gives the form back its activation, and the form the focus
+// back to its button, however busy the machine: after every box Enter presses
+// the button again.
+TEST_F(WineProgramScreenTest, OnABusyMachineEnterPressesTheButtonAfterEveryErrorBox)
+{
+    const Testing::BusyProcesses busy(6);
+    ASSERT_TRUE(busy.running());
+    const WindowId window = start_shown({1});
+    ASSERT_NE(window, 0u);
+    write_frame_file(2, kNotABitmap);
+    play_through_error_boxes(window, 4, [&](WindowId active) {
+        window_manager->activate(active);
+        return true;
+    });
 }
 
 // Windows' search order for the planted names, for as long as this lives:

@@ -85,6 +85,32 @@ TEST_F(FltkButtonTest, KeysFollowTheFocusToTheClickedButton)
     EXPECT_EQ(first.presses, 0);
 }
 
+// Another window active meanwhile, its own or another program's: the keys go
+// to the button the user left the focus on, not to the first one.
+TEST_F(FltkButtonTest, ActivatedAgainTheWindowGivesTheFocusBackToTheButtonThatHadIt)
+{
+    Screen::WindowParams params;
+    params.client = {500, 150, 120, 80};
+    params.caption = "Other";
+    params.title = "other";
+    PatternClient other_client;
+    const std::unique_ptr<Screen::WindowPeer> other = backend->create_window(params, other_client);
+    const WindowId other_id = show(*other, "Other");
+    ASSERT_NE(other_id, 0u);
+    ClickCentre(kSecond);
+    ASSERT_TRUE(pump_until([&] { return second.presses == 1; }));
+
+    int presses = 1;
+    for (const WindowId elsewhere : {other_id, WindowId(0)}) {
+        window_manager->activate(elsewhere);
+        window_manager->activate(id);
+        Xdo::Key("Return");
+        ++presses;
+        ASSERT_TRUE(pump_until([&] { return first.presses + second.presses == presses; }));
+        ASSERT_EQ(first.presses, 0) << "after window " << elsewhere << " was active";
+    }
+}
+
 TEST_F(FltkButtonTest, HeldEnterPressesAgainWithTheKeyRepeat)
 {
     Xdo::KeyDown("Return");
