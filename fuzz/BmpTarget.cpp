@@ -2,43 +2,17 @@
 
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
-#include "platform/graphics/BmpSource.h"
 #include "platform/graphics/GraphicErrors.h"
+#include "tests/support/PieceSource.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 // scripts/fuzz limits each allocation to the pixel buffer of the largest image.
 static_assert(Graphics::kMaxBmpPixels * sizeof(Graphics::TColor) == std::size_t(256) << 20,
               "scripts/fuzz sets its memory limits for a 256 MiB pixel cap");
 
 namespace {
-
-// Each piece in a block of its own size, so reading past one trips the sanitizer.
-class PieceSource final : public Graphics::BmpSource {
-public:
-    PieceSource(std::span<const std::uint8_t> file, Graphics::PieceCost cost)
-        : m_file(file)
-        , m_cost(cost)
-    {
-    }
-    std::size_t Size() const override { return m_file.size(); }
-    std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
-    {
-        if (offset > m_file.size() || count > m_file.size() - offset)
-            std::abort();
-        m_piece = std::make_unique<std::uint8_t[]>(count);
-        std::copy_n(m_file.begin() + std::ptrdiff_t(offset), count, m_piece.get());
-        return {m_piece.get(), count};
-    }
-    Graphics::PieceCost Cost() const override { return m_cost; }
-
-private:
-    std::span<const std::uint8_t> m_file;
-    Graphics::PieceCost m_cost;
-    std::unique_ptr<std::uint8_t[]> m_piece;
-};
 
 enum class Outcome { Decoded, ReadError, Invalid };
 
@@ -90,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     for (const auto cost : {Graphics::PieceCost::Bytes, Graphics::PieceCost::RoundTrip}) {
-        PieceSource source({data, size}, cost);
+        Testing::PieceSource source({data, size}, cost);
         Graphics::BmpImage part;
         if (Run([&] { Graphics::DecodeBmp(source, {128, 80}, part); }) != wholeOutcome)
             std::abort();

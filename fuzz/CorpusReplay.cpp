@@ -1,20 +1,14 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "tests/support/ReadAll.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The files named, and every file of the folders named, in a stable order.
 // Exits when one is missing: a corpus gone must not pass as a clean run.
@@ -49,7 +43,7 @@ int main(int argc, char** argv)
     for (const auto& input : inputs) {
         std::printf("%s\n", input.c_str());
         std::fflush(stdout);
-        const auto bytes = ReadAll(input);
+        const auto bytes = Testing::ReadAll(input);
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());

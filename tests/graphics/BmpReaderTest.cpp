@@ -3,6 +3,7 @@
 #include "platform/graphics/GraphicErrors.h"
 #include "tests/support/AllocationProbe.h"
 #include "tests/support/PieceSource.h"
+#include "tests/support/ReadAll.h"
 #include "tools/bmp/BmpWriter.h"
 #include "tools/bmp/LittleEndian.h"
 
@@ -10,8 +11,6 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -466,8 +465,7 @@ INSTANTIATE_TEST_SUITE_P(BmpReader, Refuses, testing::ValuesIn(kErrorCases),
 
 Bytes SuiteFile(const char* name)
 {
-    std::ifstream in(std::filesystem::path(BMPSUITE_DIR) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return Testing::ReadAll(std::filesystem::path(BMPSUITE_DIR) / name);
 }
 
 Bytes Sized(std::int32_t width, std::int32_t height, std::uint16_t bits = 24)

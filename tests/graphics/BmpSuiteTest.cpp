@@ -1,6 +1,7 @@
 #include "platform/core/StreamErrors.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/GraphicErrors.h"
+#include "tests/support/ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,14 +20,9 @@ using Graphics::BmpImage;
 using Graphics::DecodeBmp;
 using Graphics::TColor;
 using Bytes = std::vector<std::uint8_t>;
+using Testing::ReadAll;
 
 const fs::path kSuite = BMPSUITE_DIR;
-
-Bytes ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // "g/pal8.bmp" and the like, sorted; empty when the folder is missing, which
 // SuiteIsThere reports.

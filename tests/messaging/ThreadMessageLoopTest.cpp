@@ -1,10 +1,10 @@
 #include "platform/messaging/ThreadMessageLoop.h"
 #include "platform/messaging/Window.h"
 #include "tests/support/HangWatchdog.h"
-#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace Messaging;
@@ -32,12 +32,17 @@ TEST(ThreadMessageLoop, WaitWithoutTimeoutEndsWithAPostFromAnotherThread)
     DeallocateHWnd(window);
 }
 
+// The wait lasts its timeout, by the monotonic clock, and then ends without
+// anything posted.
 TEST(ThreadMessageLoop, WaitEndsAtItsTimeoutWhenNothingIsPosted)
 {
+    constexpr auto kTimeout = 50ms;
     ThreadMessageLoop loop;
-    Testing::HangWatchdog watchdog("process_events(5ms)", 10s);
-    loop.process_events(5ms);
-    EXPECT_FALSE(Testing::PumpUntil(loop, [] { return false; }, 20ms));
+    loop.process_events(0ms); // whatever earlier tests left signalled
+    Testing::HangWatchdog watchdog("process_events(50ms)", 10s);
+    const auto start = std::chrono::steady_clock::now();
+    loop.process_events(kTimeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kTimeout);
 }
 
 }

@@ -10,8 +10,9 @@
 #include <vector>
 #include <windows.h>
 
-// The system's name for its wide-character function would rename ours.
+// The system's names for its wide-character functions would rename ours.
 #undef PostMessage
+#undef DefWindowProc
 
 using namespace std::chrono_literals;
 
@@ -122,6 +123,20 @@ TEST(Win32UtilityWindow, TicksArriveWhileASystemMessageBoxIsOpen)
     poster.join();
     EXPECT_EQ(answer, IDOK);
     EXPECT_GE(counter.ticks, kTicks);
+}
+
+// What a procedure leaves to the default handling reaches the system, for
+// that window: the text set through it is the window's own, read back
+// without a message to the procedure.
+TEST(Win32UtilityWindow, DefWindowProcIsTheSystemsDefaultHandlingForTheWindow)
+{
+    TickCounter counter;
+    const wchar_t text[] = L"ticks";
+    EXPECT_TRUE(Messaging::DefWindowProc(counter.handle(), WM_SETTEXT, 0, reinterpret_cast<Messaging::LPARAM>(text)));
+    EXPECT_EQ(Messaging::DefWindowProc(counter.handle(), WM_GETTEXTLENGTH, 0, 0), 5);
+    wchar_t held[16] = {};
+    ::InternalGetWindowText(ToSystem(counter.handle()), held, 16);
+    EXPECT_STREQ(held, text);
 }
 
 TEST(Win32UtilityWindow, WhatAProcedureRaisesComesOutOfTheLoopNotThroughTheSystem)

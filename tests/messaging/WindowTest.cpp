@@ -159,11 +159,6 @@ TEST(Window, ProcedureMayAllocateAWindowAndPostToIt)
     DeallocateHWnd(parent);
 }
 
-TEST(Window, DefWindowProcAnswersZero)
-{
-    EXPECT_EQ(DefWindowProc(0, WM_USER + 5, 1, 2), 0);
-}
-
 // Posters hammer whatever window is current while the owner allocates and
 // frees windows under them: no post may reach a window after its
 // deallocation returned, and nothing may touch freed memory (run under the

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/forms/Palette.h"
+#include "platform/messaging/Window.h"
 #include "timer/MMTimer.h"
 
 #include <stdexcept>
@@ -191,15 +192,20 @@ TEST_F(MMTimer, AReportThatRaisesLeavesTheHandlerFreeToRunOnTheNextTick)
     EXPECT_FALSE(Timer::TickPending.load());
 }
 
+// Nothing of the timer is left behind: no event, no period begun, and no
+// window for a tick queued before the end to reach.
 TEST_F(MMTimer, DestroyingARunningTimerStopsItsEventAndDropsQueuedTicks)
 {
+    const std::size_t windows = Messaging::UtilityWindowCount();
     auto timer = Running();
     int calls = 0;
     timer->SetOnTimer([&](Forms::TObject*) { ++calls; });
     service.fire(1);
     timer.reset();
     EXPECT_EQ(TakeCalls(), (Calls { "kill 1", "end 1000" }));
-    EXPECT_TRUE(service.begun_periods().empty() || service.begun_periods().begin()->second == 0);
+    EXPECT_TRUE(service.live_events().empty());
+    EXPECT_TRUE(service.begun_periods().empty());
+    EXPECT_EQ(Messaging::UtilityWindowCount(), windows);
     Pump();
     EXPECT_EQ(calls, 0);
 }

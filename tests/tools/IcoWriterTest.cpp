@@ -1,3 +1,4 @@
+#include "tests/support/ReadAll.h"
 #include "tools/artwork/IcoWriter.h"
 #include "tools/bmp/BmpWriter.h"
 
@@ -5,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -20,12 +19,6 @@ std::uint32_t Read(const Bytes& bytes, std::size_t offset, int count)
     for (int i = count - 1; i >= 0; --i)
         value = value << 8 | bytes.at(offset + std::size_t(i));
     return value;
-}
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), {});
 }
 
 // A 4-bit picture with every colour of the table somewhere, odd-sized so its
@@ -84,9 +77,9 @@ TEST(IcoWriter, RefusesWhatIsNoPlainBottomUpBitmapOfAnIconsSize)
 // must show the same picture.
 TEST(IcoWriter, TheKeptIconFileIsTheKeptIconBitmap)
 {
-    const Bytes bmp = ReadFile(ASSETS_DIR "/mainicon.bmp");
+    const Bytes bmp = Testing::ReadAll(ASSETS_DIR "/mainicon.bmp");
     ASSERT_FALSE(bmp.empty());
-    EXPECT_EQ(Tools::EncodeIco(bmp), ReadFile(ASSETS_DIR "/mainicon.ico"));
+    EXPECT_EQ(Tools::EncodeIco(bmp), Testing::ReadAll(ASSETS_DIR "/mainicon.ico"));
 }
 
 }

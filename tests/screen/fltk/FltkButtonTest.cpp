@@ -1,4 +1,4 @@
-#include "tests/screen/fltk/FltkScreenTest.h"
+#include "tests/screen/fltk/FltkScreenFixture.h"
 #include "tests/screen/PressCounter.h"
 #include "tests/support/x11/Xdo.h"
 
@@ -13,11 +13,11 @@ constexpr Screen::Bounds kSecond{120, 10, 90, 24};
 
 // A window with two buttons, activated as a window manager activates a new
 // window: the first button added has the focus.
-class FltkButtonTest : public FltkScreenTest {
+class FltkButtonTest : public FltkScreenFixture {
 protected:
     void SetUp() override
     {
-        FltkScreenTest::SetUp();
+        FltkScreenFixture::SetUp();
         Screen::WindowParams params;
         params.client = kWindow;
         params.caption = "Buttons";

@@ -1,6 +1,6 @@
 #include "platform/messaging/Window.h"
 #include "tests/screen/PressCounter.h"
-#include "tests/screen/fltk/FltkScreenTest.h"
+#include "tests/screen/fltk/FltkScreenFixture.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/x11/FakeWindowManager.h"
 #include "tests/support/x11/ModalDriver.h"
@@ -57,7 +57,7 @@ RgbImage GrabOnceDrawn(WindowId box, const std::function<bool(const RgbImage&)>&
     return image;
 }
 
-class FltkErrorBoxTest : public FltkScreenTest {
+class FltkErrorBoxTest : public FltkScreenFixture {
 protected:
     // Runs the box on this thread while `act` plays the user.
     void run_box(const ModalDriver::Action& act, const std::string& text = "Frame 12 could not be read.")

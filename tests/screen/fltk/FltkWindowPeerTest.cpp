@@ -1,7 +1,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/screen/fltk/FltkWindowPeer.h"
 #include "tests/screen/PressCounter.h"
-#include "tests/screen/fltk/FltkScreenTest.h"
+#include "tests/screen/fltk/FltkScreenFixture.h"
 #include "tests/support/x11/Xdo.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ Screen::WindowParams Params(const Screen::Bounds& client, const std::string& cap
 
 constexpr Screen::Bounds kPatternBounds{300, 200, 200, 120};
 
-class FltkWindowTest : public FltkScreenTest {
+class FltkWindowTest : public FltkScreenFixture {
 protected:
     // A window on the screen showing the client's pattern; null, with the
     // test failed, when it never does.
@@ -247,7 +247,7 @@ public:
     std::unique_ptr<Screen::ButtonPeer> button;
 };
 
-class FltkWindowDestroyTest : public FltkScreenTest, public ::testing::WithParamInterface<Trigger> {};
+class FltkWindowDestroyTest : public FltkScreenFixture, public ::testing::WithParamInterface<Trigger> {};
 
 TEST_P(FltkWindowDestroyTest, FromInsideItsCallbacks)
 {

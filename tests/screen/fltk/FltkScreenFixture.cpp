@@ -1,4 +1,4 @@
-#include "tests/screen/fltk/FltkScreenTest.h"
+#include "tests/screen/fltk/FltkScreenFixture.h"
 
 #include "tests/support/PumpUntil.h"
 #include "tests/support/x11/Xdo.h"
@@ -19,7 +19,7 @@ constexpr Rgb kScreenBackground{0, 0, 0};
 
 }
 
-void FltkScreenTest::SetUp()
+void FltkScreenFixture::SetUp()
 {
     backend = std::make_unique<Screen::FltkBackend>();
     screen = std::make_unique<ScreenGrab>();
@@ -29,17 +29,17 @@ void FltkScreenTest::SetUp()
     ASSERT_TRUE(pump_until([&] { return window_manager->visible_windows().empty(); }));
 }
 
-void FltkScreenTest::TearDown()
+void FltkScreenFixture::TearDown()
 {
     backend.reset();
 }
 
-bool FltkScreenTest::pump_until(const std::function<bool()>& done)
+bool FltkScreenFixture::pump_until(const std::function<bool()>& done)
 {
     return Testing::PumpUntil(*backend, done, kWatchdog);
 }
 
-WindowId FltkScreenTest::show(Screen::WindowPeer& window, const std::string& caption)
+WindowId FltkScreenFixture::show(Screen::WindowPeer& window, const std::string& caption)
 {
     window.show();
     WindowId id = 0;
@@ -51,12 +51,12 @@ WindowId FltkScreenTest::show(Screen::WindowPeer& window, const std::string& cap
     return id;
 }
 
-int FltkScreenTest::pattern_mismatches(const Screen::Bounds& bounds, const PatternClient& client) const
+int FltkScreenFixture::pattern_mismatches(const Screen::Bounds& bounds, const PatternClient& client) const
 {
     return mismatches(bounds, [&client](int x, int y, Rgb seen) { return seen == client.expected(x, y); });
 }
 
-int FltkScreenTest::mismatches(const Screen::Bounds& bounds,
+int FltkScreenFixture::mismatches(const Screen::Bounds& bounds,
                                const std::function<bool(int x, int y, Rgb seen)>& fits) const
 {
     // One pixel of screen all around the window.
@@ -72,7 +72,7 @@ int FltkScreenTest::mismatches(const Screen::Bounds& bounds,
     return mismatches;
 }
 
-bool FltkScreenTest::wait_for_pattern(const Screen::Bounds& bounds, const PatternClient& client)
+bool FltkScreenFixture::wait_for_pattern(const Screen::Bounds& bounds, const PatternClient& client)
 {
     if (pump_until([&] { return pattern_mismatches(bounds, client) == 0; }))
         return true;

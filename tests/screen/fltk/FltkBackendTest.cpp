@@ -1,5 +1,5 @@
 #include "platform/messaging/Window.h"
-#include "tests/screen/fltk/FltkScreenTest.h"
+#include "tests/screen/fltk/FltkScreenFixture.h"
 #include "tests/support/HangWatchdog.h"
 
 #include <stdexcept>
@@ -8,7 +8,7 @@
 namespace ScreenTest {
 namespace {
 
-using FltkEventLoopTest = FltkScreenTest;
+using FltkEventLoopTest = FltkScreenFixture;
 
 constexpr std::chrono::seconds kHang(60);
 

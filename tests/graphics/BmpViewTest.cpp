@@ -4,14 +4,13 @@
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/GraphicErrors.h"
 #include "tests/support/PieceSource.h"
+#include "tests/support/ReadAll.h"
 #include "tools/bmp/BmpWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -270,8 +269,7 @@ class WindowedSuiteFile : public testing::TestWithParam<std::string> {};
 
 TEST_P(WindowedSuiteFile, ShowsWhatAWholeDecodeShows)
 {
-    std::ifstream in(kSuite / GetParam(), std::ios::binary);
-    const Bytes file{std::istreambuf_iterator<char>(in), {}};
+    const Bytes file = Testing::ReadAll(kSuite / GetParam());
     ASSERT_FALSE(file.empty());
     const Outcome whole = Whole(file);
     const int w = whole.image.width, h = whole.image.height;

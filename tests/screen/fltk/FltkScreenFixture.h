@@ -26,7 +26,7 @@ inline constexpr std::chrono::seconds kWatchdog{30};
 
 // A test on the private X server: the FLTK backend, a way to read the screen
 // and a stand-in for the window manager.
-class FltkScreenTest : public ::testing::Test {
+class FltkScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
