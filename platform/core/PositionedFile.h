@@ -24,6 +24,9 @@ public:
     // Fills `buffer` from `offset`, every byte of it; the caller keeps the
     // piece within size(). A file that ends sooner was changed meanwhile.
     virtual void read_at(std::size_t offset, std::span<std::uint8_t> buffer) = 0;
+    // The size the file's contents say it has: where a writer could still be
+    // at a shorter file unseen, EAbort for now (see GuardedFile).
+    virtual void expect_size(std::uint64_t size) = 0;
 
 protected:
     ~PositionedFile() = default;
