@@ -8,6 +8,7 @@
 #include "platform/graphics/BmpReader.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/linux/FakeFileCalls.h"
+#include "tests/support/linux/LinuxSambaShare.h"
 #include "tests/support/linux/LinuxSshfsShare.h"
 #include "tests/support/linux/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
@@ -513,14 +514,52 @@ constexpr int kRenderedFrames = 4;
 
 TColor RenderedColour(int number) { return RGB(std::uint8_t(40 * number), 200, std::uint8_t(255 - 40 * number)); }
 
+constexpr int kCopiedFrames = 5;
+constexpr auto kTickPeriod = 200ms;
+
 // A renderer on another machine as the share shows it: each new frame written
-// in two halves with a pause between them.
+// in two halves with a pause between them; or a finished effect copied there.
 class LiveRenderer : public HostileFrames {
 protected:
+    // Frames 1 to kCopiedFrames copied into `copiedInto` keeping their old
+    // modification times (the copy's change time is now), then played a tick
+    // each 200 ms: each is shown on the tick after the one before. Prints the
+    // ticks and the time from the button to the last, for `label`.
+    void PlayCopied(const std::filesystem::path& copiedInto, const std::string& label)
+    {
+        const auto staged = app.folder() / "staged";
+        std::filesystem::create_directory(staged);
+        for (int n = 1; n <= kCopiedFrames; ++n) {
+            const auto picture = EncodeBmp24(128, 80, Filled(RenderedColour(n)));
+            std::ofstream(staged / FramePath(n).filename(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+        }
+        const std::string copy = "touch -m -d '1 hour ago' '" + staged.string() + "'/*.bmp && cp -p '" +
+                                 staged.string() + "'/*.bmp '" + copiedInto.string() + "'";
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+        Testing::HangWatchdog watchdog("playback of a copied sequence", 60s);
+        Press();
+        const auto pressed = std::chrono::steady_clock::now();
+        int ticks = 0;
+        while (Form1->GetFrameNumber() <= kCopiedFrames && ticks < 50) {
+            std::this_thread::sleep_for(kTickPeriod);
+            Tick();
+            ++ticks;
+            EXPECT_EQ(Form1->GetFrameNumber(), ticks + 1) << "tick " << ticks;
+        }
+        const auto took = std::chrono::steady_clock::now() - pressed;
+        std::cout << label << ", frames 1 to " << kCopiedFrames << " of a copied sequence: " << ticks << " ticks, "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                  << " ms from the button to frame " << kCopiedFrames << "\n";
+        EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Pixel(0, 0), RenderedColour(kCopiedFrames));
+        EXPECT_TRUE(Boxes().empty());
+    }
+
     // Plays while frames 1 to kRenderedFrames are rendered into `writtenInto`,
     // pausing `pause` in each: every frame shown is whole, none is skipped and
     // nothing is reported.
-    void PlayWhileRendered(const std::filesystem::path& writtenInto, std::chrono::milliseconds pause = 400ms)
+    void PlayWhileRendered(const std::filesystem::path& writtenInto, std::chrono::milliseconds pause = 400ms,
+                           const std::string& label = "")
     {
         std::vector<std::vector<std::uint8_t>> pictures;
         std::vector<std::string> paths;
@@ -564,7 +603,7 @@ protected:
             }
             std::this_thread::sleep_for(20ms);
         }
-        std::cout << "writer pausing " << pause.count() << " ms: " << torn << " torn of " << shown - 1 << " shown, "
+        std::cout << label << "writer pausing " << pause.count() << " ms: " << torn << " torn of " << shown - 1 << " shown, "
                   << skipped << " skipped\n";
         EXPECT_EQ(shown, kRenderedFrames + 1);
         EXPECT_TRUE(Boxes().empty());
@@ -581,6 +620,17 @@ TEST_F(LiveRenderer, OnAShareEveryFrameIsShownWholeAndInOrder)
     share.lease_answer = EAGAIN;
     share.system_clocks = true;
     PlayWhileRendered(EffectFolderPath());
+}
+
+// Both FUSE clients of the real shares below report the modification time as
+// the change time; a kernel client (NFS, SMB) shows the server's own.
+TEST_F(LiveRenderer, OnAShareShowingTheChangeTimeACopiedSequencePlaysAtTheFullRateFromFrame1)
+{
+    Testing::FakeFileCalls share;
+    share.kind = Core::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    share.system_clocks = true;
+    PlayCopied(EffectFolderPath(), "faked network share");
 }
 
 // The frame folder is a FUSE mount of a folder the renderer writes into
@@ -607,17 +657,34 @@ TEST_F(LiveRenderer, OnAFuseMountEveryFrameIsShownWholeAndInOrder)
 
 namespace {
 
-// The frame folder is an sshfs mount of a folder a private SSH server on this
-// machine serves: what is written into that folder is written on the server,
-// unseen by any lease here, as another machine's writes to a share are.
-class OnARealShare : public LiveRenderer {
+struct ShareKind {
+    const char* name;
+    std::unique_ptr<Testing::LinuxNetworkShare> (*make)(const std::filesystem::path& served,
+                                                        const std::filesystem::path& readAt);
+};
+
+const ShareKind ShareKinds[] = {
+    { "sshfs",
+        [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
+            return std::make_unique<Testing::LinuxSshfsShare>(served, readAt);
+        } },
+    { "samba_through_smbnetfs",
+        [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
+            return std::make_unique<Testing::LinuxSambaShare>(served, readAt);
+        } },
+};
+
+// The frame folder is a real network share, served from a folder on this
+// machine: what is written into that folder is written on the server, unseen
+// by any lease here, as another machine's writes to a share are.
+class RealShare : public LiveRenderer {
 protected:
-    void SetUp() override
+    void Mount(const ShareKind& kind)
     {
         std::filesystem::create_directory(served);
-        share = std::make_unique<Testing::LinuxSshfsShare>(served, EffectFolderPath());
+        share = kind.make(served, EffectFolderPath());
         if (!share->unavailable().empty())
-            GTEST_SKIP() << share->unavailable();
+            GTEST_SKIP() << kind.name << ": " << share->unavailable();
         LiveRenderer::SetUp();
     }
     void TearDown() override { share.reset(); }
@@ -640,44 +707,21 @@ protected:
     }
 
     const std::filesystem::path served = app.folder() / "served";
-    std::unique_ptr<Testing::LinuxSshfsShare> share;
+    std::unique_ptr<Testing::LinuxNetworkShare> share;
 };
 
-constexpr int kCopiedFrames = 5;
-constexpr auto kTickPeriod = 200ms;
+class OnARealShare : public RealShare, public testing::WithParamInterface<ShareKind> {
+protected:
+    void SetUp() override { Mount(GetParam()); }
+};
+
+std::string ShareName(const testing::TestParamInfo<ShareKind>& info) { return info.param.name; }
 
 }
 
 // Copied onto the server keeping its times, as a finished effect is: each
 // frame is shown on the tick after the one before, from frame 1.
-TEST_F(OnARealShare, ACopiedSequencePlaysAtTheFullRateFromFrame1)
-{
-    const auto staged = app.folder() / "staged";
-    std::filesystem::create_directory(staged);
-    for (int n = 1; n <= kCopiedFrames; ++n) {
-        const auto picture = EncodeBmp24(128, 80, Filled(RenderedColour(n)));
-        std::ofstream(staged / FramePath(n).filename(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
-    }
-    const std::string copy = "touch -m -d '1 hour ago' '" + staged.string() + "'/*.bmp && cp -p '" + staged.string() +
-                             "'/*.bmp '" + served.string() + "'";
-    ASSERT_EQ(std::system(copy.c_str()), 0);
-    Testing::HangWatchdog watchdog("playback of a copied sequence", 60s);
-    Press();
-    const auto pressed = std::chrono::steady_clock::now();
-    int ticks = 0;
-    while (Form1->GetFrameNumber() <= kCopiedFrames && ticks < 50) {
-        std::this_thread::sleep_for(kTickPeriod);
-        Tick();
-        ++ticks;
-        EXPECT_EQ(Form1->GetFrameNumber(), ticks + 1) << "tick " << ticks;
-    }
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
-    std::cout << "frames 1 to " << kCopiedFrames << " of a copied sequence: " << ticks << " ticks, " << took.count()
-              << " ms from the button to frame " << kCopiedFrames << "\n";
-    EXPECT_EQ(ShownWhole(), RenderedColour(kCopiedFrames));
-    EXPECT_TRUE(Boxes().empty());
-}
+TEST_P(OnARealShare, ACopiedSequencePlaysAtTheFullRateFromFrame1) { PlayCopied(served, GetParam().name); }
 
 struct Stall {
     const char* name;
@@ -686,17 +730,26 @@ struct Stall {
 
 const Stall Stalls[] = { { "pause_1500_ms", 1500ms }, { "pause_5000_ms", 5000ms } };
 
-class StalledWriterOnARealShare : public OnARealShare, public testing::WithParamInterface<Stall> { };
+class StalledWriterOnARealShare : public RealShare,
+                                  public testing::WithParamInterface<std::tuple<ShareKind, Stall>> {
+protected:
+    void SetUp() override { Mount(std::get<0>(GetParam())); }
+};
 
 // A writer pausing longer than the settling span in the middle of each frame.
-TEST_P(StalledWriterOnARealShare, NeverShowsATornFrameNorSkipsOne) { PlayWhileRendered(served, GetParam().pause); }
+TEST_P(StalledWriterOnARealShare, NeverShowsATornFrameNorSkipsOne)
+{
+    PlayWhileRendered(served, std::get<1>(GetParam()).pause, std::string(std::get<0>(GetParam()).name) + ", ");
+}
 
-INSTANTIATE_TEST_SUITE_P(EveryPause, StalledWriterOnARealShare, testing::ValuesIn(Stalls),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryShareAndPause, StalledWriterOnARealShare,
+    testing::Combine(testing::ValuesIn(ShareKinds), testing::ValuesIn(Stalls)), [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // Cut short for good: waited for until it has held still for the stall span
 // (the fake's clock stands for the wait), then shown as far as it goes.
-TEST_F(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
+TEST_P(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
 {
     Testing::FakeFileCalls clocks;
     const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
@@ -720,7 +773,7 @@ TEST_F(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
 
 // Rewritten in place at the same size on the server: the frame waits the
 // settling span as any frame just written, then shows the new picture whole.
-TEST_F(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
+TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
 {
     Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
     ASSERT_EQ(std::system(("touch -m -d '1 hour ago' '" + Served(1).string() + "'").c_str()), 0);
@@ -746,3 +799,5 @@ TEST_F(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
     EXPECT_EQ(ShownWhole(), clYellow);
     EXPECT_TRUE(Boxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryShare, OnARealShare, testing::ValuesIn(ShareKinds), ShareName);
