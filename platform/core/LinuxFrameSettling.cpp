@@ -28,11 +28,11 @@ std::chrono::nanoseconds LinuxFrameSettling::held_still(const std::string& path,
     const auto seen = now - m_since;
     // Every write moves the modification time to now, and a tool that sets
     // it back (a copy keeping times, an unpacked archive) does so after the
-    // last byte: an old one is a finished file, whatever the change time,
-    // which a copy, an unpacking or a rename sets to now, says. Not for a
-    // frame seen changing: a writer was at it a moment ago, and on a server
-    // whose writes leave a time set on the handle standing, only the change
-    // time moved.
+    // last byte: a file last modified long ago is finished, though its change
+    // time, which such a copy or a rename sets to now, is new. Not so for a
+    // frame seen changing: a writer was at it a moment ago, and a server that
+    // keeps a time set on an open handle (as SMB servers do) lets the writes
+    // after it move only the change time.
     if (m_seen_changing)
         return seen;
     const auto quiet = serverNow - std::chrono::nanoseconds(sample.modified_ns) - kClockTolerance;
