@@ -1,5 +1,6 @@
 #include "platform/core/FileRoutines.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/GuardedFile.h"
 #include "platform/core/StreamErrors.h"
 
@@ -52,6 +53,7 @@ public:
         m_file.read_at(offset, buffer.data(), buffer.size());
     }
     bool shared() const override { return m_file.shared(); }
+    void expect_size(std::uint64_t size) override { m_file.expect_size(size); }
 
 private:
     GuardedFile& m_file;
@@ -67,6 +69,10 @@ void ReadFileAt(const std::string& fileName, std::size_t limit, PositionedFile::
     GuardedPieces pieces(file);
     try {
         load.load(pieces);
+    } catch (const EAbort&) {
+        // Passed over before anything read counts: the next attempt decides,
+        // with what was seen of the file still remembered.
+        throw;
     } catch (...) {
         // A file that changed while it was read is one being written: that
         // outranks what the load made of a torn picture.

@@ -39,7 +39,8 @@ void ReadFileBytes(const std::string& fileName, std::size_t limit, std::vector<s
 // the pieces it needs, with the same errors. One guard holds for every piece:
 // a writer waits until `load` returns, and where the system cannot make it
 // wait, a file that changed meanwhile raises EFOpenError, whatever `load`
-// made of the bytes it got.
+// made of the bytes it got. A load may say what size the file should have
+// (PositionedFile::expect_size).
 void ReadFileAt(const std::string& fileName, std::size_t limit, PositionedFile::Load& load);
 
 }

@@ -35,6 +35,11 @@ public:
     // `size` bytes from `offset`, every one of them: a file that ends sooner
     // was changed meanwhile (EFOpenError). EReadError when reading fails.
     void read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size);
+    // The size the file's own contents say it has. Where writers go unseen,
+    // a file shorter than that is one a writer has paused in: EAbort, until
+    // it has held still longer than a writer pauses. Then, and where writers
+    // are kept out, a short file is what it is, and this returns.
+    void expect_size(std::uint64_t size) const;
     // After the last read: EFOpenError where the file changed while it was
     // read. What was read counts only once this has returned.
     void finish();
@@ -60,6 +65,8 @@ private:
     // where `m_fresh`.
     bool m_checked = false;
     bool m_fresh = false;
+    // Held still so long before the open that no writer is still at it.
+    bool m_long_still = false;
     Sample m_before;
 };
 

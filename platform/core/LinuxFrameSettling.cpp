@@ -1,5 +1,7 @@
 #include "platform/core/LinuxFrameSettling.h"
 
+#include <algorithm>
+
 namespace Core {
 
 void LinuxFrameSettling::select(const std::string& path)
@@ -12,19 +14,29 @@ void LinuxFrameSettling::select(const std::string& path)
     m_held_back = false;
 }
 
-bool LinuxFrameSettling::settled(const std::string& path, const GuardedFile::Sample& sample,
-                                 std::chrono::nanoseconds now, std::chrono::nanoseconds serverNow)
+std::chrono::nanoseconds LinuxFrameSettling::held_still(const std::string& path, const GuardedFile::Sample& sample,
+                                                        std::chrono::nanoseconds now,
+                                                        std::chrono::nanoseconds serverNow)
 {
     select(path);
     if (!m_seen || sample != m_sample) {
+        m_seen_changing = m_seen;
         m_seen = true;
         m_sample = sample;
         m_since = now;
     }
-    // The change time, which no writer can set back as it can the
-    // modification time, says when the file was last written or renamed.
-    const auto quiet = serverNow - std::chrono::nanoseconds(sample.changed_ns);
-    return quiet >= kSettlingSpan + kClockTolerance || now - m_since >= kSettlingSpan;
+    const auto seen = now - m_since;
+    // Every write moves the modification time to now, and a tool that sets
+    // it back (a copy keeping times, an unpacked archive) does so after the
+    // last byte: a file last modified long ago is finished, though its change
+    // time, which such a copy or a rename sets to now, is new. Not so for a
+    // frame seen changing: a writer was at it a moment ago, and a server that
+    // keeps a time set on an open handle (as SMB servers do) lets the writes
+    // after it move only the change time.
+    if (m_seen_changing)
+        return seen;
+    const auto quiet = serverNow - std::chrono::nanoseconds(sample.modified_ns) - kClockTolerance;
+    return std::max(seen, quiet);
 }
 
 bool LinuxFrameSettling::first_hold_back(const std::string& path)

@@ -10,7 +10,7 @@ namespace Core {
 // Where a read lease does not see every writer (shared storage, or a local
 // file no lease can be had on), a frame is read only once it is known to be
 // whole: seen unchanged for the settling span, long enough to cover a network
-// client's write-back bursts, or last changed so long ago by its file
+// client's write-back bursts, or last modified so long ago by its file
 // system's clock that no writer could still have been at it when it was
 // first seen. Also the second chance of an open held back by another
 // process's lease. One frame is waited for at a time, as playback waits for
@@ -18,13 +18,18 @@ namespace Core {
 class LinuxFrameSettling {
 public:
     static constexpr std::chrono::seconds kSettlingSpan { 1 };
+    // How long a frame shorter than its own headers say is taken for one a
+    // writer has paused in (a stalled render, a slow link) before it is
+    // shown as the cut-short file it is.
+    static constexpr std::chrono::seconds kStallSpan { 10 };
     // How far a server's clock may run behind ours unseen.
     static constexpr std::chrono::seconds kClockTolerance { 2 };
 
-    // Whether frame `path`, looking like `sample` at `now` (monotonic), is
-    // whole; `serverNow` is the time by its file system's clock.
-    bool settled(const std::string& path, const GuardedFile::Sample& sample, std::chrono::nanoseconds now,
-                 std::chrono::nanoseconds serverNow);
+    // How long frame `path`, looking like `sample` at `now` (monotonic), is
+    // known to have held still; `serverNow` is the time by its file system's
+    // clock. Whole once that reaches kSettlingSpan.
+    std::chrono::nanoseconds held_still(const std::string& path, const GuardedFile::Sample& sample,
+                                        std::chrono::nanoseconds now, std::chrono::nanoseconds serverNow);
     // An open of `path` was held back: true the first time, to wait a tick;
     // false the next, when the holder is reported.
     bool first_hold_back(const std::string& path);
@@ -36,6 +41,7 @@ private:
 
     std::string m_path;
     bool m_seen = false;
+    bool m_seen_changing = false;
     GuardedFile::Sample m_sample;
     std::chrono::nanoseconds m_since {};
     bool m_held_back = false;

@@ -152,9 +152,15 @@ GuardedFile::GuardedFile(const std::string& fileName)
             throw Refused(fileName);
         m_before = SampleOf(info);
         const auto realNow = calls.real_time();
+        // Learnt from the change time alone, which the server stamps by its
+        // own clock: a modification time can be set to anything, and one set
+        // ahead would make every file written on the mount look old.
         mount.ahead = std::max(mount.ahead, std::chrono::nanoseconds(m_before.changed_ns) - realNow);
-        if (!Memory().settling.settled(fileName, m_before, calls.monotonic_time(), realNow + mount.ahead))
+        const auto still =
+            Memory().settling.held_still(fileName, m_before, calls.monotonic_time(), realNow + mount.ahead);
+        if (still < LinuxFrameSettling::kSettlingSpan)
             throw EAbort();
+        m_long_still = still >= LinuxFrameSettling::kStallSpan;
     }
     m_size = info.stx_size;
     m_shared = mount.kind != FileSystemKind::local;
@@ -188,6 +194,13 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
             throw Refused(m_file_name);
         done += std::size_t(got);
     }
+}
+
+void GuardedFile::expect_size(std::uint64_t size) const
+{
+    // Remembered as it is: the wait for the writer goes on next time.
+    if (m_fresh && m_size < size && !m_long_still)
+        throw EAbort();
 }
 
 void GuardedFile::finish()

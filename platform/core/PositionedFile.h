@@ -27,6 +27,9 @@ public:
     // Whether the file is on shared storage, where every read is a round
     // trip to a server (see GuardedFile::shared).
     virtual bool shared() const = 0;
+    // The size the file's contents say it has: where a writer could still be
+    // at a shorter file unseen, EAbort for now (see GuardedFile).
+    virtual void expect_size(std::uint64_t size) = 0;
 
 protected:
     ~PositionedFile() = default;

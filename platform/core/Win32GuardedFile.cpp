@@ -53,7 +53,10 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
     }
 }
 
-// No one could write the file while it was open here.
+// No one could write the file while it was open here: a short file is
+// short, and nothing changed while it was read.
+void GuardedFile::expect_size(std::uint64_t) const { }
+
 void GuardedFile::finish() { }
 
 }

@@ -85,6 +85,7 @@ public:
     {
         FileSource source(file, m_bytes);
         Graphics::DecodeBmp(source, m_view, m_image);
+        file.expect_size(m_image.pixels_end);
     }
 
 private:

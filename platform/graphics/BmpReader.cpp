@@ -50,6 +50,7 @@ struct InfoHeader {
     unsigned bits = 0;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
+    std::uint32_t imageSize = 0; // bytes of pixel data, if stated; unreliable
     Masks masks{}; // as stored in headers of 52 bytes and more
 };
 
@@ -123,7 +124,8 @@ InfoHeader ParseInfoHeader(std::span<const std::uint8_t> stored, HeaderKind kind
     CheckPlanes(fields.U16());
     info.bits = fields.U16();
     info.compression = fields.U32();
-    fields.Skip(12); // image size and resolution: unreliable, and not needed
+    info.imageSize = fields.U32();
+    fields.Skip(8); // resolution
     info.colorsUsed = fields.U32();
     fields.Skip(4); // important colours
     for (std::uint32_t& mask : info.masks)
@@ -487,6 +489,15 @@ Layout ReadLayout(BmpByteReader& reader)
     return layout;
 }
 
+// Uncompressed rows have their size from the headers; a run-length stream is
+// as long as the header's image size says, where it says anything.
+std::uint64_t PixelsEnd(const Layout& layout)
+{
+    if (layout.encoding == Encoding::Rle8 || layout.encoding == Encoding::Rle4)
+        return layout.info.imageSize == 0 ? 0 : std::uint64_t(layout.pixelOffset) + layout.info.imageSize;
+    return layout.pixelOffset + std::uint64_t(layout.geometry.stride) * std::uint64_t(layout.geometry.height);
+}
+
 void HoldPart(BmpImage& image, const Geometry& geometry, BmpView view)
 {
     image.width = geometry.width;
@@ -495,6 +506,7 @@ void HoldPart(BmpImage& image, const Geometry& geometry, BmpView view)
     image.held_height = std::clamp(view.height, 0, geometry.height);
     image.pixels.resize(std::size_t(image.held_width) * std::size_t(image.held_height));
     image.corner = clBlack;
+    image.pixels_end = 0;
 }
 
 // Up to `count` bytes at `offset`: fewer where the file ends first, none past it.
@@ -600,6 +612,7 @@ void DecodeBmp(BmpSource& file, BmpView view, BmpImage& image)
     BmpByteReader prefix(file.Bytes(0, std::min(file.Size(), kMaxPrefixBytes)));
     const Layout layout = ReadLayout(prefix);
     HoldPart(image, layout.geometry, view);
+    image.pixels_end = PixelsEnd(layout);
     BmpRaster raster(image, layout.geometry.order, layout.palette);
     if (layout.encoding == Encoding::Rle8 || layout.encoding == Encoding::Rle4) {
         DecodeRunLength(file, raster, layout);

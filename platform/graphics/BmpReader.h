@@ -23,6 +23,10 @@ struct BmpImage {
     int held_height = 0;
     TColor corner = clBlack;
     std::vector<TColor> pixels;
+    // Where the file must end to hold all the pixels its headers describe
+    // (0 where they do not say, as for run-length data of unstated size),
+    // held or not: a shorter file was cut short.
+    std::uint64_t pixels_end = 0;
 };
 
 // The top-left part of a picture that a view can show.

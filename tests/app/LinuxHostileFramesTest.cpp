@@ -8,6 +8,8 @@
 #include "platform/graphics/BmpReader.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/linux/FakeFileCalls.h"
+#include "tests/support/linux/LinuxSambaShare.h"
+#include "tests/support/linux/LinuxSshfsShare.h"
 #include "tests/support/linux/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
 
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -511,13 +514,52 @@ constexpr int kRenderedFrames = 4;
 
 TColor RenderedColour(int number) { return RGB(std::uint8_t(40 * number), 200, std::uint8_t(255 - 40 * number)); }
 
+constexpr int kCopiedFrames = 5;
+constexpr auto kTickPeriod = 200ms;
+
 // A renderer on another machine as the share shows it: each new frame written
-// in two halves with a pause between them, shorter than the settling span.
+// in two halves with a pause between them; or a finished effect copied there.
 class LiveRenderer : public HostileFrames {
 protected:
-    // Plays while frames 1 to kRenderedFrames are rendered into `writtenInto`:
-    // every frame shown is whole, none is skipped and nothing is reported.
-    void PlayWhileRendered(const std::filesystem::path& writtenInto)
+    // Frames 1 to kCopiedFrames copied into `copiedInto` keeping their old
+    // modification times (the copy's change time is now), then played a tick
+    // each 200 ms: each is shown on the tick after the one before. Prints the
+    // ticks and the time from the button to the last, for `label`.
+    void PlayCopied(const std::filesystem::path& copiedInto, const std::string& label)
+    {
+        const auto staged = app.folder() / "staged";
+        std::filesystem::create_directory(staged);
+        for (int n = 1; n <= kCopiedFrames; ++n) {
+            const auto picture = EncodeBmp24(128, 80, Filled(RenderedColour(n)));
+            std::ofstream(staged / FramePath(n).filename(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+        }
+        const std::string copy = "touch -m -d '1 hour ago' '" + staged.string() + "'/*.bmp && cp -p '" +
+                                 staged.string() + "'/*.bmp '" + copiedInto.string() + "'";
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+        Testing::HangWatchdog watchdog("playback of a copied sequence", 60s);
+        Press();
+        const auto pressed = std::chrono::steady_clock::now();
+        int ticks = 0;
+        while (Form1->GetFrameNumber() <= kCopiedFrames && ticks < 50) {
+            std::this_thread::sleep_for(kTickPeriod);
+            Tick();
+            ++ticks;
+            EXPECT_EQ(Form1->GetFrameNumber(), ticks + 1) << "tick " << ticks;
+        }
+        const auto took = std::chrono::steady_clock::now() - pressed;
+        std::cout << label << ", frames 1 to " << kCopiedFrames << " of a copied sequence: " << ticks << " ticks, "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                  << " ms from the button to frame " << kCopiedFrames << "\n";
+        EXPECT_EQ(Form1->Image1->Picture()->Bitmap()->Pixel(0, 0), RenderedColour(kCopiedFrames));
+        EXPECT_TRUE(Boxes().empty());
+    }
+
+    // Plays while frames 1 to kRenderedFrames are rendered into `writtenInto`,
+    // pausing `pause` in each: every frame shown is whole, none is skipped and
+    // nothing is reported.
+    void PlayWhileRendered(const std::filesystem::path& writtenInto, std::chrono::milliseconds pause = 400ms,
+                           const std::string& label = "")
     {
         std::vector<std::vector<std::uint8_t>> pictures;
         std::vector<std::string> paths;
@@ -533,7 +575,7 @@ protected:
                 const int fd = ::open(paths[std::size_t(n)].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (fd < 0 || ::write(fd, picture.data(), half) != ssize_t(half))
                     return 1;
-                ::usleep(400000);
+                ::usleep(useconds_t(std::chrono::microseconds(pause).count()));
                 if (::write(fd, picture.data() + half, picture.size() - half) != ssize_t(picture.size() - half))
                     return 2;
                 ::close(fd);
@@ -541,19 +583,28 @@ protected:
             return 0;
         });
         ASSERT_TRUE(renderer.wait_ready());
-        Testing::HangWatchdog watchdog("playback beside a renderer", 60s);
-        int shown = Form1->GetFrameNumber();
-        for (int tick = 0; tick < 1500 && shown <= kRenderedFrames; ++tick) {
+        const auto allowed = kRenderedFrames * (pause + 5s);
+        Testing::HangWatchdog watchdog("playback beside a renderer", allowed + 30s);
+        const auto giveUp = std::chrono::steady_clock::now() + allowed;
+        int shown = Form1->GetFrameNumber(), torn = 0, skipped = 0;
+        while (shown <= kRenderedFrames && std::chrono::steady_clock::now() < giveUp) {
             Tick();
             if (Form1->GetFrameNumber() != shown) {
                 const TBitmap& frame = *Form1->Image1->Picture()->Bitmap();
                 EXPECT_EQ(Form1->GetFrameNumber(), shown + 1);
-                for (auto [x, y] : { std::pair { 0, 0 }, { 127, 0 }, { 0, 79 }, { 127, 79 } })
+                skipped += Form1->GetFrameNumber() - shown - 1;
+                bool whole = true;
+                for (auto [x, y] : { std::pair { 0, 0 }, { 127, 0 }, { 0, 79 }, { 127, 79 } }) {
                     EXPECT_EQ(frame.Pixel(x, y), RenderedColour(shown)) << "frame " << shown << " at " << x << "," << y;
+                    whole = whole && frame.Pixel(x, y) == RenderedColour(shown);
+                }
+                torn += whole ? 0 : 1;
                 shown = Form1->GetFrameNumber();
             }
             std::this_thread::sleep_for(20ms);
         }
+        std::cout << label << "writer pausing " << pause.count() << " ms: " << torn << " torn of " << shown - 1 << " shown, "
+                  << skipped << " skipped\n";
         EXPECT_EQ(shown, kRenderedFrames + 1);
         EXPECT_TRUE(Boxes().empty());
         EXPECT_EQ(renderer.finish(), 0);
@@ -569,6 +620,17 @@ TEST_F(LiveRenderer, OnAShareEveryFrameIsShownWholeAndInOrder)
     share.lease_answer = EAGAIN;
     share.system_clocks = true;
     PlayWhileRendered(EffectFolderPath());
+}
+
+// Both FUSE clients of the real shares below report the modification time as
+// the change time; a kernel client (NFS, SMB) shows the server's own.
+TEST_F(LiveRenderer, OnAShareShowingTheChangeTimeACopiedSequencePlaysAtTheFullRateFromFrame1)
+{
+    Testing::FakeFileCalls share;
+    share.kind = Core::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    share.system_clocks = true;
+    PlayCopied(EffectFolderPath(), "faked network share");
 }
 
 // The frame folder is a FUSE mount of a folder the renderer writes into
@@ -592,3 +654,150 @@ TEST_F(LiveRenderer, OnAFuseMountEveryFrameIsShownWholeAndInOrder)
     ASSERT_EQ(kind.f_type, 0x65735546) << "the frame folder is not a FUSE mount";
     PlayWhileRendered(behind);
 }
+
+namespace {
+
+struct ShareKind {
+    const char* name;
+    std::unique_ptr<Testing::LinuxNetworkShare> (*make)(const std::filesystem::path& served,
+                                                        const std::filesystem::path& readAt);
+};
+
+const ShareKind ShareKinds[] = {
+    { "sshfs",
+        [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
+            return std::make_unique<Testing::LinuxSshfsShare>(served, readAt);
+        } },
+    { "samba_through_smbnetfs",
+        [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
+            return std::make_unique<Testing::LinuxSambaShare>(served, readAt);
+        } },
+};
+
+// The frame folder is a real network share, served from a folder on this
+// machine: what is written into that folder is written on the server, unseen
+// by any lease here, as another machine's writes to a share are.
+class RealShare : public LiveRenderer {
+protected:
+    void Mount(const ShareKind& kind)
+    {
+        std::filesystem::create_directory(served);
+        share = kind.make(served, EffectFolderPath());
+        if (!share->unavailable().empty())
+            GTEST_SKIP() << kind.name << ": " << share->unavailable();
+        LiveRenderer::SetUp();
+    }
+    void TearDown() override { share.reset(); }
+
+    std::filesystem::path Served(int number) const { return served / FramePath(number).filename(); }
+    void Serve(int number, const std::vector<std::uint8_t>& bytes) const
+    {
+        std::ofstream(Served(number), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // The frame shown, by its four corners: its colour where they agree, else black.
+    TColor ShownWhole()
+    {
+        const TBitmap& frame = *Form1->Image1->Picture()->Bitmap();
+        const TColor colour = frame.Pixel(0, 0);
+        for (auto [x, y] : { std::pair { 127, 0 }, { 0, 79 }, { 127, 79 } })
+            if (frame.Pixel(x, y) != colour)
+                return clBlack;
+        return colour;
+    }
+
+    const std::filesystem::path served = app.folder() / "served";
+    std::unique_ptr<Testing::LinuxNetworkShare> share;
+};
+
+class OnARealShare : public RealShare, public testing::WithParamInterface<ShareKind> {
+protected:
+    void SetUp() override { Mount(GetParam()); }
+};
+
+std::string ShareName(const testing::TestParamInfo<ShareKind>& info) { return info.param.name; }
+
+}
+
+// Copied onto the server keeping its times, as a finished effect is: each
+// frame is shown on the tick after the one before, from frame 1.
+TEST_P(OnARealShare, ACopiedSequencePlaysAtTheFullRateFromFrame1) { PlayCopied(served, GetParam().name); }
+
+struct Stall {
+    const char* name;
+    std::chrono::milliseconds pause;
+};
+
+const Stall Stalls[] = { { "pause_1500_ms", 1500ms }, { "pause_5000_ms", 5000ms } };
+
+class StalledWriterOnARealShare : public RealShare,
+                                  public testing::WithParamInterface<std::tuple<ShareKind, Stall>> {
+protected:
+    void SetUp() override { Mount(std::get<0>(GetParam())); }
+};
+
+// A writer pausing longer than the settling span in the middle of each frame.
+TEST_P(StalledWriterOnARealShare, NeverShowsATornFrameNorSkipsOne)
+{
+    PlayWhileRendered(served, std::get<1>(GetParam()).pause, std::string(std::get<0>(GetParam()).name) + ", ");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShareAndPause, StalledWriterOnARealShare,
+    testing::Combine(testing::ValuesIn(ShareKinds), testing::ValuesIn(Stalls)), [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// Cut short for good: waited for until it has held still for the stall span
+// (the fake's clock stands for the wait), then shown as far as it goes.
+TEST_P(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
+{
+    Testing::FakeFileCalls clocks;
+    const auto whole = EncodeBmp24(128, 80, Filled(clWhite));
+    Serve(1, { whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2) });
+    const int repaints = Window().repaints();
+    for (auto wait : { 0s, 1s, 8s }) {
+        clocks.advance(wait);
+        GuardedTicks(1);
+        EXPECT_EQ(Form1->GetFrameNumber(), 1) << "after " << wait.count() << " s more";
+    }
+    EXPECT_EQ(Window().repaints(), repaints);
+    clocks.advance(1s);
+    GuardedTicks(1);
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    // Bottom-up: the bottom half was written, the top is black.
+    const TBitmap& shown = *Form1->Image1->Picture()->Bitmap();
+    EXPECT_EQ(shown.Pixel(0, 79), clWhite);
+    EXPECT_EQ(shown.Pixel(127, 0), clBlack);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Rewritten in place at the same size on the server: the frame waits the
+// settling span as any frame just written, then shows the new picture whole.
+TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
+{
+    Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
+    ASSERT_EQ(std::system(("touch -m -d '1 hour ago' '" + Served(1).string() + "'").c_str()), 0);
+    GuardedTicks(1);
+    ASSERT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(ShownWhole(), clWhite);
+
+    const auto yellow = EncodeBmp24(128, 80, Filled(clYellow));
+    {
+        std::fstream inPlace(Served(1), std::ios::binary | std::ios::in | std::ios::out);
+        inPlace.write(reinterpret_cast<const char*>(yellow.data()), std::streamsize(yellow.size()));
+    }
+    ASSERT_EQ(std::filesystem::file_size(Served(1)), yellow.size());
+    Press();
+    GuardedTicks(1);
+    EXPECT_EQ(Form1->GetFrameNumber(), 1) << "shown before it could have settled";
+    Testing::HangWatchdog watchdog("a rewritten frame settling", 30s);
+    for (int tick = 0; tick < 50 && Form1->GetFrameNumber() == 1; ++tick) {
+        std::this_thread::sleep_for(kTickPeriod);
+        Tick();
+    }
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(ShownWhole(), clYellow);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShare, OnARealShare, testing::ValuesIn(ShareKinds), ShareName);

@@ -436,6 +436,13 @@ public:
         fake.lease_answer = storage.leaseAnswer;
         path = (folder.path() / "frame.bmp").string();
     }
+    // The file's modification time set to `offset` from the fake's real-time clock.
+    void SetModified(std::chrono::nanoseconds offset)
+    {
+        const auto when = fake.real + offset;
+        const timespec times[2] = { { 0, UTIME_OMIT }, { when.count() / 1000000000, when.count() % 1000000000 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
     void Append(const Bytes& bytes)
     {
         std::ofstream(path, std::ios::binary | std::ios::app)
@@ -495,6 +502,27 @@ const SettlingCase SettlingCases[] = {
             t.fake.advance(900ms);
             t.Write("frame.new", t.whole);
             std::filesystem::rename(t.folder.path() / "frame.new", t.path);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(900ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(100ms);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
+    // Copied keeping its times, or unpacked: the change time is now, but the
+    // modification time, set back after the last byte, says it is finished.
+    { "copied_with_an_old_modification_time_is_shown_at_once", false,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.whole);
+            t.SetModified(-1h);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
+    // Seen being written: a modification time set back then does not cut the span short.
+    { "seen_changing_waits_the_span_though_its_modification_time_is_set_back", false,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.firstHalf);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.Append(t.secondHalf);
+            t.SetModified(-1h);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.advance(900ms);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
@@ -573,3 +601,83 @@ TEST_F(ForcedFileCalls, AFileSystemsKindIsAskedOncePerMount)
         EXPECT_EQ(std::count(calls.calls.begin(), calls.calls.end(), "kind"), mountIds ? 1 : 2);
     }
 }
+
+namespace {
+
+// Reads the whole file, then says it should hold kWhole bytes, as a picture's
+// headers say how long its pixels run.
+class WholeOf3000 final : public Core::PositionedFile::Load {
+public:
+    void load(Core::PositionedFile& file) override
+    {
+        got.resize(file.size());
+        file.read_at(0, got);
+        file.expect_size(3000);
+    }
+    Bytes got;
+};
+
+struct ShortCase {
+    const char* name;
+    Core::FileSystemKind kind;
+    int leaseAnswer;
+    bool waited; // whether a short file is waited for there
+};
+
+const ShortCase ShortCases[] = {
+    { "network_share", kNetwork, EAGAIN, true },
+    { "fuse_granting_a_lease", kFuse, 0, true },
+    { "cluster_granting_a_lease", kCluster, 0, true },
+    { "local_disk_under_a_lease", kLocal, 0, false },
+};
+
+class ShortFrame : public SettlingFrame, public testing::WithParamInterface<ShortCase> {
+protected:
+    void SetUp() override
+    {
+        fake.kind = GetParam().kind;
+        fake.lease_answer = GetParam().leaseAnswer;
+        path = (folder.path() / "frame.bmp").string();
+    }
+    std::string Load() { return LoadInPieces(path, load); }
+
+    WholeOf3000 load;
+};
+
+}
+
+// Shorter than its contents say: on shared storage a writer that paused in it
+// is waited for, however long it holds still, up to the stall span; then the
+// file is what it is. Where a lease keeps writers out it is so at once.
+TEST_P(ShortFrame, IsWaitedForWhereAWriterCouldHavePausedInIt)
+{
+    const bool waited = GetParam().waited;
+    Write("frame.bmp", firstHalf);
+    std::chrono::seconds seen {};
+    for (auto at : { 0s, 1s, 9s }) {
+        fake.advance(at - seen);
+        seen = at;
+        EXPECT_EQ(Load(), waited ? kWaits : "loaded") << at.count() << " s after it was first seen";
+    }
+    fake.advance(1s);
+    EXPECT_EQ(Load(), "loaded");
+    EXPECT_EQ(load.got, firstHalf);
+
+    // The writer goes on (stamped by the fake's clock): the rest settles as
+    // any frame does, whole.
+    Append(secondHalf);
+    SetModified(0s);
+    EXPECT_EQ(Load(), waited ? kWaits : "loaded");
+    fake.advance(1s);
+    EXPECT_EQ(Load(), "loaded");
+    EXPECT_EQ(load.got, whole);
+
+    // Cut short long ago by its file system's clock: no writer is still at it.
+    std::filesystem::remove(path);
+    Write("frame.bmp", firstHalf);
+    SetModified(-1h);
+    EXPECT_EQ(Load(), "loaded");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStorage, ShortFrame, testing::ValuesIn(ShortCases),
+    [](const auto& info) { return std::string(info.param.name); });

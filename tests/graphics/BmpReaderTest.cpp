@@ -378,6 +378,21 @@ TEST_P(CutShort, TheRestIsBlack)
     ExpectDecodes(Cut(file, file.size() - c.fixture.pixels.size() + c.pixelBytes), c.fixture.width, height, c.expected);
 }
 
+// However much of it is there, the headers say where the file should end:
+// uncompressed rows by their own size, a run-length stream by the stated
+// image size, and nothing where that is not stated.
+TEST_P(CutShort, SaysWhereTheFileShouldEnd)
+{
+    const CutCase& c = GetParam();
+    const Bytes file = Build(c.fixture);
+    const std::size_t cut = file.size() - c.fixture.pixels.size() + c.pixelBytes;
+    EXPECT_EQ(DecodeBmp(Cut(file, cut)).pixels_end, file.size());
+    const bool runLength = c.fixture.compression == 1 || c.fixture.compression == 2;
+    constexpr std::size_t imageSizeField = 14 + 20;
+    EXPECT_EQ(DecodeBmp(Cut(With32(file, imageSizeField, 0), cut)).pixels_end, runLength ? 0 : file.size())
+        << "image size unstated";
+}
+
 INSTANTIATE_TEST_SUITE_P(BmpReader, CutShort, testing::ValuesIn(kCutCases),
                          [](const auto& info) { return info.param.name; });
 
