@@ -141,14 +141,14 @@ GuardedFile::GuardedFile(const std::string& fileName)
     if (calls.stat(file.get(), false, info) != 0 || !S_ISREG(info.stx_mode))
         throw Refused(fileName);
     LinuxFileSystems::Mount& mount = Memory().file_systems.mount_of(calls, file.get(), info);
-    m_fresh = mount.kind != FileSystemKind::local;
+    m_shared = mount.kind != FileSystemKind::local;
     // A network client refuses every lease its server has not delegated,
     // writer or not.
-    if (lease == LeaseAnswer::writer && !m_fresh)
+    if (lease == LeaseAnswer::writer && !m_shared)
         throw Refused(fileName);
-    m_checked = lease != LeaseAnswer::held || m_fresh;
+    m_checked = lease != LeaseAnswer::held || m_shared;
     if (m_checked) {
-        if (m_fresh && calls.stat(file.get(), true, info) != 0)
+        if (m_shared && calls.stat(file.get(), true, info) != 0)
             throw Refused(fileName);
         m_before = SampleOf(info);
         const auto realNow = calls.real_time();
@@ -163,7 +163,6 @@ GuardedFile::GuardedFile(const std::string& fileName)
         m_long_still = still >= LinuxFrameSettling::kStallSpan;
     }
     m_size = info.stx_size;
-    m_shared = mount.kind != FileSystemKind::local;
     // A load reads the pieces it shows: read-ahead would fetch the rest, which
     // on shared storage is most of a large frame, over the network.
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
@@ -199,7 +198,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
 void GuardedFile::expect_size(std::uint64_t size) const
 {
     // Remembered as it is: the wait for the writer goes on next time.
-    if (m_fresh && m_size < size && !m_long_still)
+    if (m_shared && m_size < size && !m_long_still)
         throw EAbort();
 }
 
@@ -209,7 +208,7 @@ void GuardedFile::finish()
         // Fetched fresh where the client's cache would hide a change made on
         // the server during the read.
         struct statx after {};
-        if (CurrentFileCalls().stat(int(m_handle), m_fresh, after) != 0 || SampleOf(after) != m_before)
+        if (CurrentFileCalls().stat(int(m_handle), m_shared, after) != 0 || SampleOf(after) != m_before)
             throw Refused(m_file_name);
     }
     Memory().settling.forget(m_file_name);

@@ -1,12 +1,12 @@
 #include "tests/app/PlayerFixture.h"
 
-#include "platform/core/FileRoutines.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/BmpReader.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/ReadGuarded.h"
 #include "tests/support/linux/FakeFileCalls.h"
 #include "tests/support/linux/LinuxSambaShare.h"
 #include "tests/support/linux/LinuxSshfsShare.h"
@@ -333,7 +333,7 @@ TEST_F(HostileFrames, WritersRewritingTheFrameDuringReadsNeitherEndTheProcessNor
         const auto end = std::chrono::steady_clock::now() + 1s;
         while (std::chrono::steady_clock::now() < end) {
             try {
-                const auto read = Core::ReadFileBytes(path, 1 << 20);
+                const auto read = Testing::ReadGuarded(path);
                 if (read == pictures[0])
                     ++seen[0];
                 else if (read == pictures[1])

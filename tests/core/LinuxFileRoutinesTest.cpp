@@ -1,7 +1,8 @@
 #include "platform/core/Abort.h"
-#include "platform/core/FileRoutines.h"
+#include "platform/core/GuardedFile.h"
 #include "platform/core/StreamErrors.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/ReadGuarded.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/linux/FakeFileCalls.h"
 #include "tests/support/linux/OtherProcess.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -64,7 +66,7 @@ protected:
     {
         Testing::HangWatchdog watchdog("a file read", kReadLimit);
         try {
-            return Core::ReadFileBytes(path, 1 << 20);
+            return Testing::ReadGuarded(path);
         } catch (const Core::EFOpenError& error) {
             return error.Message();
         } catch (const Core::EAbort&) {
@@ -88,13 +90,6 @@ TEST_F(TemporaryFolder, WhatIsNoLongerAFileThereIsRefusedByName)
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(refusal))) << "a directory";
-}
-
-TEST_F(TemporaryFolder, NothingIsReadOfAFileOverTheLimit)
-{
-    const std::string path = Write("001.bmp", Bytes(100, 7));
-    EXPECT_EQ(Core::ReadFileBytes(path, 100), Bytes(100, 7));
-    EXPECT_THROW(Core::ReadFileBytes(path, 99), Core::EReadError);
 }
 
 class ForcedFileCalls : public TemporaryFolder {
@@ -240,26 +235,23 @@ TEST_P(UnleasedRead, AFileThatChangesWhileReadIsRefusedThenReadWholeOnceStill)
 
 namespace {
 
-// Reads a piece at the start and one further on, as a frame's headers and
-// rows, then finds the bytes no picture, as a decoder meeting a torn one would.
-class TwoPiecesThenRefused final : public Core::PositionedFile::Load {
-public:
-    void load(Core::PositionedFile& file) override
-    {
-        std::uint8_t bytes[100];
-        const std::span piece = std::span(bytes).first(std::min(file.size(), sizeof bytes));
-        file.read_at(0, piece);
-        file.read_at(file.size() - piece.size(), piece);
-        throw Core::EReadError(Core::SReadError);
-    }
-};
+// A piece at the start and one further on, as a frame's headers and rows.
+void TwoPieces(Core::GuardedFile& file)
+{
+    std::uint8_t bytes[100];
+    const std::size_t size = std::min<std::size_t>(file.size(), sizeof bytes);
+    file.read_at(0, bytes, size);
+    file.read_at(file.size() - size, bytes, size);
+}
 
-// The load's outcome: its error's message, "(waits)" when passed over, or
-// "loaded".
-std::string LoadInPieces(const std::string& path, Core::PositionedFile::Load& load)
+// The outcome of `read` on the open file, once finished: "loaded", the
+// error's message, or "(waits)" when passed over.
+std::string ReadInPieces(const std::string& path, const std::function<void(Core::GuardedFile&)>& read)
 {
     try {
-        Core::ReadFileAt(path, 1 << 20, load);
+        Core::GuardedFile file(path);
+        read(file);
+        file.finish();
         return "loaded";
     } catch (const Core::Exception& error) {
         return dynamic_cast<const Core::EAbort*>(&error) ? kWaits : error.Message();
@@ -268,55 +260,43 @@ std::string LoadInPieces(const std::string& path, Core::PositionedFile::Load& lo
 
 }
 
-// One check covers every piece of a load: a file that changed while it was
-// read in pieces is refused as one being written, even where the load itself
-// gave up on the bytes it got.
-TEST_P(UnleasedRead, ALoadInPiecesThatMeetsAChangeIsRefusedWhateverTheLoadMadeOfIt)
+// One check covers every piece: a file that changed while it was read in
+// pieces is refused as one being written, by the piece that finds it cut or
+// by the check after the last.
+TEST_P(UnleasedRead, AReadInPiecesThatMeetsAChangeIsRefused)
 {
     GetParam().force(fake);
     fake.real += 1h;
     for (const Change& change : Changes) {
         SCOPED_TRACE(change.name);
         const std::string path = Write("frame.bmp", Pattern(3000, 1));
-        TwoPiecesThenRefused load;
         fake.during_read = [&] { change.make(path); };
-        EXPECT_EQ(LoadInPieces(path, load), "Cannot open file " + path);
-        EXPECT_EQ(LoadInPieces(path, load), Core::SReadError) << "still";
+        EXPECT_EQ(ReadInPieces(path, TwoPieces), "Cannot open file " + path);
+        EXPECT_EQ(ReadInPieces(path, TwoPieces), "loaded") << "still";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, UnleasedRead, testing::ValuesIn(UnleasedReads),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Under a lease every piece of a load is read before the file is closed,
-// which gives the lease back; nothing past the limit is read at all.
+// Under a lease every piece is read before the file is closed, which gives
+// the lease back.
 TEST_F(ForcedFileCalls, EveryPieceOfALoadIsReadUnderTheOneLease)
 {
     fake.lease_answer = 0;
     fake.kind = kLocal;
     const Bytes bytes = Pattern(3000, 5);
     const std::string path = Write("frame.bmp", bytes);
-    struct Pieces final : Core::PositionedFile::Load {
-        void load(Core::PositionedFile& file) override
-        {
-            for (std::size_t offset : {0, 1000, 2990}) {
-                file.read_at(offset, std::span(got).subspan(offset, 10));
-            }
-        }
-        Bytes got = Bytes(3000, 0);
-    } load;
-    EXPECT_EQ(LoadInPieces(path, load), "loaded");
+    Bytes got(3000, 0);
+    const auto pieces = [&got](Core::GuardedFile& file) {
+        for (std::size_t offset : { 0, 1000, 2990 })
+            file.read_at(offset, got.data() + offset, 10);
+    };
+    EXPECT_EQ(ReadInPieces(path, pieces), "loaded");
     EXPECT_EQ(TakeCalls(), (Calls { "open", "signal", "lease", "stat", "kind", "read", "read", "read" }));
-    for (std::size_t offset : {0, 1000, 2990})
+    for (std::size_t offset : { 0, 1000, 2990 })
         EXPECT_TRUE(std::equal(bytes.begin() + std::ptrdiff_t(offset), bytes.begin() + std::ptrdiff_t(offset + 10),
-                               load.got.begin() + std::ptrdiff_t(offset)));
-    TakeCalls();
-    try {
-        Core::ReadFileAt(path, 2999, load);
-        ADD_FAILURE() << "read past the limit";
-    } catch (const Core::EReadError&) {
-    }
-    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "read"), 0);
+                               got.begin() + std::ptrdiff_t(offset)));
 }
 
 // Another process's lease that keeps readers out fails the open with
@@ -604,19 +584,6 @@ TEST_F(ForcedFileCalls, AFileSystemsKindIsAskedOncePerMount)
 
 namespace {
 
-// Reads the whole file, then says it should hold kWhole bytes, as a picture's
-// headers say how long its pixels run.
-class WholeOf3000 final : public Core::PositionedFile::Load {
-public:
-    void load(Core::PositionedFile& file) override
-    {
-        got.resize(file.size());
-        file.read_at(0, got);
-        file.expect_size(3000);
-    }
-    Bytes got;
-};
-
 struct ShortCase {
     const char* name;
     Core::FileSystemKind kind;
@@ -639,9 +606,18 @@ protected:
         fake.lease_answer = GetParam().leaseAnswer;
         path = (folder.path() / "frame.bmp").string();
     }
-    std::string Load() { return LoadInPieces(path, load); }
+    // Reads the whole file, then says it should hold 3000 bytes, as a
+    // picture's headers say how long its pixels run.
+    std::string Load()
+    {
+        return ReadInPieces(path, [this](Core::GuardedFile& file) {
+            got.resize(std::size_t(file.size()));
+            file.read_at(0, got.data(), got.size());
+            file.expect_size(3000);
+        });
+    }
 
-    WholeOf3000 load;
+    Bytes got;
 };
 
 }
@@ -661,7 +637,7 @@ TEST_P(ShortFrame, IsWaitedForWhereAWriterCouldHavePausedInIt)
     }
     fake.advance(1s);
     EXPECT_EQ(Load(), "loaded");
-    EXPECT_EQ(load.got, firstHalf);
+    EXPECT_EQ(got, firstHalf);
 
     // The writer goes on (stamped by the fake's clock): the rest settles as
     // any frame does, whole.
@@ -670,7 +646,7 @@ TEST_P(ShortFrame, IsWaitedForWhereAWriterCouldHavePausedInIt)
     EXPECT_EQ(Load(), waited ? kWaits : "loaded");
     fake.advance(1s);
     EXPECT_EQ(Load(), "loaded");
-    EXPECT_EQ(load.got, whole);
+    EXPECT_EQ(got, whole);
 
     // Cut short long ago by its file system's clock: no writer is still at it.
     std::filesystem::remove(path);
