@@ -2,9 +2,9 @@
 
 #include "platform/core/Abort.h"
 #include "platform/core/FileRoutines.h"
-#include "platform/core/GuardedFile.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Control.h"
+#include "platform/framefiles/GuardedFile.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpSource.h"
 #include "platform/graphics/GraphicErrors.h"
@@ -37,7 +37,7 @@ constexpr std::size_t kOneReadBytes = 64 * 1024;
 // clears nothing.
 class FileSource final : public Graphics::BmpSource {
 public:
-    FileSource(Core::GuardedFile& file, std::vector<std::uint8_t>& bytes)
+    FileSource(FrameFiles::GuardedFile& file, std::vector<std::uint8_t>& bytes)
         : m_file(file)
         , m_bytes(bytes)
         , m_whole(file.size() <= kOneReadBytes)
@@ -68,14 +68,14 @@ private:
         return std::span(m_bytes).first(count);
     }
 
-    Core::GuardedFile& m_file;
+    FrameFiles::GuardedFile& m_file;
     std::vector<std::uint8_t>& m_bytes;
     bool m_whole;
 };
 
 // Decodes the open file into `image`; where the decode fails, what finish
 // says of the file comes first.
-void DecodeGuarded(Core::GuardedFile& file, Graphics::BmpView view, std::vector<std::uint8_t>& bytes,
+void DecodeGuarded(FrameFiles::GuardedFile& file, Graphics::BmpView view, std::vector<std::uint8_t>& bytes,
                    Graphics::BmpImage& image)
 {
     try {
@@ -118,7 +118,7 @@ void TPicture::LoadFromFile(const std::string& fileName)
     if (extension != ".bmp")
         throw Graphics::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     const Graphics::BmpView view = m_view ? Graphics::BmpView{m_view->Width(), m_view->Height()} : Graphics::BmpView{};
-    Core::GuardedFile file(fileName);
+    FrameFiles::GuardedFile file(fileName);
     // Nothing of a file bigger than any picture the reader takes is read.
     if (file.size() > Graphics::kMaxBmpFileBytes)
         throw Core::EReadError(Core::SReadError);

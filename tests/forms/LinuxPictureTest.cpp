@@ -5,10 +5,10 @@
 // first: the size limit before any read, a change during the read before
 // the decoder's error, and a wait that goes on from load to load.
 #include "platform/core/Abort.h"
-#include "platform/core/LinuxFileCalls.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Picture.h"
+#include "platform/framefiles/LinuxFileCalls.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpReader.h"
 #include "platform/graphics/GraphicErrors.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using Core::FileSystemKind;
+using FrameFiles::FileSystemKind;
 
 constexpr int kViewWidth = 128, kViewHeight = 80;
 constexpr int kFrameHeight = 200; // taller than the view, and too big to be read whole

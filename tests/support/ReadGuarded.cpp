@@ -1,12 +1,12 @@
 #include "tests/support/ReadGuarded.h"
 
-#include "platform/core/GuardedFile.h"
+#include "platform/framefiles/GuardedFile.h"
 
 namespace Testing {
 
 void ReadGuarded(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    Core::GuardedFile file(path);
+    FrameFiles::GuardedFile file(path);
     bytes.resize(std::size_t(file.size()));
     file.read_at(0, bytes.data(), bytes.size());
     file.finish();

@@ -1,10 +1,10 @@
-#include "platform/core/GuardedFile.h"
+#include "platform/framefiles/GuardedFile.h"
 
 #include "platform/core/Abort.h"
-#include "platform/core/LinuxFileCalls.h"
-#include "platform/core/LinuxFileSystems.h"
-#include "platform/core/LinuxFrameSettling.h"
 #include "platform/core/StreamErrors.h"
+#include "platform/framefiles/LinuxFileCalls.h"
+#include "platform/framefiles/LinuxFileSystems.h"
+#include "platform/framefiles/LinuxFrameSettling.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace Core {
+namespace FrameFiles {
 
 namespace {
 
@@ -40,10 +40,10 @@ Remembered& Memory()
 }
 
 // A refusal of `fileName`: it is reported, so its waits start afresh.
-EFOpenError Refused(const std::string& fileName)
+Core::EFOpenError Refused(const std::string& fileName)
 {
     Memory().settling.forget(fileName);
-    return FileOpenError(fileName);
+    return Core::FileOpenError(fileName);
 }
 
 class FileDescriptor {
@@ -88,7 +88,7 @@ int OpenForReading(LinuxFileCalls& calls, const std::string& fileName)
         fd = calls.open_for_reading(fileName.c_str());
     }
     if (fd < 0 && errno == EWOULDBLOCK && Memory().settling.first_hold_back(fileName))
-        throw EAbort();
+        throw Core::EAbort();
     if (fd < 0)
         throw Refused(fileName);
     return fd;
@@ -159,7 +159,7 @@ GuardedFile::GuardedFile(const std::string& fileName)
         const auto still =
             Memory().settling.held_still(fileName, m_before, calls.monotonic_time(), realNow + mount.ahead);
         if (still < LinuxFrameSettling::kSettlingSpan)
-            throw EAbort();
+            throw Core::EAbort();
         m_long_still = still >= LinuxFrameSettling::kStallSpan;
     }
     m_size = info.stx_size;
@@ -186,7 +186,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
             continue;
         if (got < 0) {
             Memory().settling.forget(m_file_name);
-            throw EReadError(SReadError);
+            throw Core::EReadError(Core::SReadError);
         }
         // Shorter than it was when opened: cut by someone meanwhile.
         if (got == 0)
@@ -199,7 +199,7 @@ void GuardedFile::expect_size(std::uint64_t size) const
 {
     // Remembered as it is: the wait for the writer goes on next time.
     if (m_shared && m_size < size && !m_long_still)
-        throw EAbort();
+        throw Core::EAbort();
 }
 
 void GuardedFile::finish()

@@ -1,6 +1,6 @@
 #include "platform/core/Abort.h"
-#include "platform/core/GuardedFile.h"
 #include "platform/core/StreamErrors.h"
+#include "platform/framefiles/GuardedFile.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/ReadGuarded.h"
 #include "tests/support/TemporaryFolder.h"
@@ -103,15 +103,15 @@ struct LeaseAnswer {
     const char* name;
     std::optional<int> signalRefusal;
     std::optional<int> leaseAnswer;
-    Core::FileSystemKind kind;
+    FrameFiles::FileSystemKind kind;
     bool refused;
     Calls calls;
 };
 
-constexpr auto kLocal = Core::FileSystemKind::local;
-constexpr auto kNetwork = Core::FileSystemKind::network;
-constexpr auto kFuse = Core::FileSystemKind::fuse;
-constexpr auto kCluster = Core::FileSystemKind::cluster;
+constexpr auto kLocal = FrameFiles::FileSystemKind::local;
+constexpr auto kNetwork = FrameFiles::FileSystemKind::network;
+constexpr auto kFuse = FrameFiles::FileSystemKind::fuse;
+constexpr auto kCluster = FrameFiles::FileSystemKind::cluster;
 
 // What the lease's answers mean: a writer only where the kernel decides the
 // answer by itself on a disk of this machine; anywhere else the file is read
@@ -236,7 +236,7 @@ TEST_P(UnleasedRead, AFileThatChangesWhileReadIsRefusedThenReadWholeOnceStill)
 namespace {
 
 // A piece at the start and one further on, as a frame's headers and rows.
-void TwoPieces(Core::GuardedFile& file)
+void TwoPieces(FrameFiles::GuardedFile& file)
 {
     std::uint8_t bytes[100];
     const std::size_t size = std::min<std::size_t>(file.size(), sizeof bytes);
@@ -246,10 +246,10 @@ void TwoPieces(Core::GuardedFile& file)
 
 // The outcome of `read` on the open file, once finished: "loaded", the
 // error's message, or "(waits)" when passed over.
-std::string ReadInPieces(const std::string& path, const std::function<void(Core::GuardedFile&)>& read)
+std::string ReadInPieces(const std::string& path, const std::function<void(FrameFiles::GuardedFile&)>& read)
 {
     try {
-        Core::GuardedFile file(path);
+        FrameFiles::GuardedFile file(path);
         read(file);
         file.finish();
         return "loaded";
@@ -288,7 +288,7 @@ TEST_F(ForcedFileCalls, EveryPieceOfALoadIsReadUnderTheOneLease)
     const Bytes bytes = Pattern(3000, 5);
     const std::string path = Write("frame.bmp", bytes);
     Bytes got(3000, 0);
-    const auto pieces = [&got](Core::GuardedFile& file) {
+    const auto pieces = [&got](FrameFiles::GuardedFile& file) {
         for (std::size_t offset : { 0, 1000, 2990 })
             file.read_at(offset, got.data() + offset, 10);
     };
@@ -390,7 +390,7 @@ namespace {
 // client says of leases, and a local file no lease can be had on.
 struct Storage {
     const char* name;
-    Core::FileSystemKind kind;
+    FrameFiles::FileSystemKind kind;
     int leaseAnswer;
 };
 
@@ -586,7 +586,7 @@ namespace {
 
 struct ShortCase {
     const char* name;
-    Core::FileSystemKind kind;
+    FrameFiles::FileSystemKind kind;
     int leaseAnswer;
     bool waited; // whether a short file is waited for there
 };
@@ -610,7 +610,7 @@ protected:
     // picture's headers say how long its pixels run.
     std::string Load()
     {
-        return ReadInPieces(path, [this](Core::GuardedFile& file) {
+        return ReadInPieces(path, [this](FrameFiles::GuardedFile& file) {
             got.resize(std::size_t(file.size()));
             file.read_at(0, got.data(), got.size());
             file.expect_size(3000);

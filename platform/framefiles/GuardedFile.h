@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Core {
+namespace FrameFiles {
 
 // A frame file opened for reading so that what is read of it is one whole
 // version of it: writers are kept out while it is open, or, where the system
