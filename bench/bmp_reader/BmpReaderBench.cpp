@@ -12,8 +12,8 @@
 #include "bench/common/MedianReporter.h"
 #include "bench/common/Options.h"
 #include "bench/common/ResultTable.h"
-#include "platform/core/FileRoutines.h"
 #include "platform/graphics/BmpReader.h"
+#include "tests/support/ReadGuarded.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/bmp/BmpWriter.h"
 
@@ -87,7 +87,7 @@ void OursFromMemory(benchmark::State& state, const Fixture* fixture)
 
 void LoadFile(const Fixture& fixture, std::vector<std::uint8_t>& buffer, Graphics::BmpImage& image)
 {
-    Core::ReadFileBytes(fixture.path, Graphics::kMaxBmpFileBytes, buffer);
+    Testing::ReadGuarded(fixture.path, buffer);
     Graphics::DecodeBmp(buffer, image);
 }
 

@@ -1,8 +1,10 @@
 #include "platform/forms/Picture.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/FileRoutines.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Control.h"
+#include "platform/framefiles/GuardedFile.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/BmpSource.h"
 #include "platform/graphics/GraphicErrors.h"
@@ -30,21 +32,21 @@ std::string LowerExtension(const std::string& fileName)
 // are handed out of it: one read costs less than two, whatever is shown.
 constexpr std::size_t kOneReadBytes = 64 * 1024;
 
-// The decoder's pieces, read from the open file into storage kept from load
-// to load. The storage only grows, so a small piece after a big one clears
-// nothing.
+// The decoder's pieces, read from the guarded file into storage kept from
+// load to load. The storage only grows, so a small piece after a big one
+// clears nothing.
 class FileSource final : public Graphics::BmpSource {
 public:
-    FileSource(Core::PositionedFile& file, std::vector<std::uint8_t>& bytes)
+    FileSource(FrameFiles::GuardedFile& file, std::vector<std::uint8_t>& bytes)
         : m_file(file)
         , m_bytes(bytes)
         , m_whole(file.size() <= kOneReadBytes)
     {
         if (m_whole)
-            Read(0, file.size());
+            Read(0, Size());
     }
 
-    std::size_t Size() const override { return m_file.size(); }
+    std::size_t Size() const override { return std::size_t(m_file.size()); }
     std::span<const std::uint8_t> Bytes(std::size_t offset, std::size_t count) override
     {
         if (m_whole)
@@ -62,37 +64,35 @@ private:
     {
         if (m_bytes.size() < count)
             m_bytes.resize(count);
-        const std::span<std::uint8_t> piece = std::span(m_bytes).first(count);
-        m_file.read_at(offset, piece);
-        return piece;
+        m_file.read_at(offset, m_bytes.data(), count);
+        return std::span(m_bytes).first(count);
     }
 
-    Core::PositionedFile& m_file;
+    FrameFiles::GuardedFile& m_file;
     std::vector<std::uint8_t>& m_bytes;
     bool m_whole;
 };
 
-class BmpLoad final : public Core::PositionedFile::Load {
-public:
-    BmpLoad(Graphics::BmpView view, std::vector<std::uint8_t>& bytes, Graphics::BmpImage& image)
-        : m_view(view)
-        , m_bytes(bytes)
-        , m_image(image)
-    {
+// Decodes the open file into `image`; where the decode fails, what finish
+// says of the file comes first.
+void DecodeGuarded(FrameFiles::GuardedFile& file, Graphics::BmpView view, std::vector<std::uint8_t>& bytes,
+                   Graphics::BmpImage& image)
+{
+    try {
+        FileSource source(file, bytes);
+        Graphics::DecodeBmp(source, view, image);
+        file.expect_size(image.pixels_end);
+    } catch (const Core::EAbort&) {
+        // Passed over before anything read counts: the next attempt decides,
+        // with what was seen of the file still remembered.
+        throw;
+    } catch (...) {
+        // A file that changed while it was read is one being written: that
+        // outranks what the decoder made of a torn picture.
+        file.finish();
+        throw;
     }
-
-    void load(Core::PositionedFile& file) override
-    {
-        FileSource source(file, m_bytes);
-        Graphics::DecodeBmp(source, m_view, m_image);
-        file.expect_size(m_image.pixels_end);
-    }
-
-private:
-    Graphics::BmpView m_view;
-    std::vector<std::uint8_t>& m_bytes;
-    Graphics::BmpImage& m_image;
-};
+}
 
 }
 
@@ -118,8 +118,12 @@ void TPicture::LoadFromFile(const std::string& fileName)
     if (extension != ".bmp")
         throw Graphics::EInvalidGraphic("Unknown picture file extension (" + extension + ")");
     const Graphics::BmpView view = m_view ? Graphics::BmpView{m_view->Width(), m_view->Height()} : Graphics::BmpView{};
-    BmpLoad load(view, m_file_bytes, m_spare);
-    Core::ReadFileAt(fileName, Graphics::kMaxBmpFileBytes, load);
+    FrameFiles::GuardedFile file(fileName);
+    // Nothing of a file bigger than any picture the reader takes is read.
+    if (file.size() > Graphics::kMaxBmpFileBytes)
+        throw Core::EReadError(Core::SReadError);
+    DecodeGuarded(file, view, m_file_bytes, m_spare);
+    file.finish();
     if (m_bitmap) {
         m_bitmap->TakePixels(m_spare);
         return;

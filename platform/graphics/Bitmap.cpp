@@ -1,6 +1,5 @@
 #include "platform/graphics/Bitmap.h"
 
-#include "platform/graphics/BmpReader.h"
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
@@ -15,16 +14,17 @@ void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (width == m_width && height == m_height && width == m_held_width && height == m_held_height)
+    if (width == m_image.width && height == m_image.height && width == m_image.held_width &&
+        height == m_image.held_height)
         return;
     std::vector<TColor> pixels(std::size_t(width) * std::size_t(height), clBlack);
-    for (int y = 0; y < std::min(height, m_held_height); ++y) {
-        auto old = ScanLine(y).first(std::size_t(std::min(width, m_held_width)));
+    for (int y = 0; y < std::min(height, m_image.held_height); ++y) {
+        auto old = ScanLine(y).first(std::size_t(std::min(width, m_image.held_width)));
         std::copy(old.begin(), old.end(), pixels.begin() + std::ptrdiff_t(y) * width);
     }
-    m_pixels = std::move(pixels);
-    m_width = m_held_width = width;
-    m_height = m_held_height = height;
+    m_image.pixels = std::move(pixels);
+    m_image.width = m_image.held_width = width;
+    m_image.height = m_image.held_height = height;
     Changed();
 }
 
@@ -41,7 +41,7 @@ TColor TBitmap::TransparentColor() const
         return m_transparent_color;
     if (Empty())
         return clDefault;
-    return holdsCorner() ? Pixel(0, m_height - 1) : m_corner;
+    return holdsCorner() ? Pixel(0, m_image.height - 1) : m_image.corner;
 }
 
 void TBitmap::SetTransparentColor(TColor color)
@@ -59,22 +59,13 @@ void TBitmap::SetTransparentMode(TTransparentMode mode)
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> file)
 {
-    BmpImage image = DecodeBmp(file);
-    m_pixels = std::move(image.pixels);
-    m_width = m_held_width = image.width;
-    m_height = m_held_height = image.height;
-    m_corner = image.corner;
+    m_image = DecodeBmp(file);
     Changed();
 }
 
 void TBitmap::TakePixels(BmpImage& image)
 {
-    m_pixels.swap(image.pixels);
-    std::swap(m_width, image.width);
-    std::swap(m_height, image.height);
-    std::swap(m_held_width, image.held_width);
-    std::swap(m_held_height, image.held_height);
-    std::swap(m_corner, image.corner);
+    std::swap(m_image, image);
     m_transparent_color = clDefault;
     m_transparent_mode = TTransparentMode::tmAuto;
     if (m_canvas) {

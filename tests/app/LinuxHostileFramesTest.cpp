@@ -1,12 +1,12 @@
 #include "tests/app/PlayerFixture.h"
 
-#include "platform/core/FileRoutines.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/BmpReader.h"
 #include "tests/support/HangWatchdog.h"
+#include "tests/support/ReadGuarded.h"
 #include "tests/support/linux/FakeFileCalls.h"
 #include "tests/support/linux/LinuxSambaShare.h"
 #include "tests/support/linux/LinuxSshfsShare.h"
@@ -333,7 +333,7 @@ TEST_F(HostileFrames, WritersRewritingTheFrameDuringReadsNeitherEndTheProcessNor
         const auto end = std::chrono::steady_clock::now() + 1s;
         while (std::chrono::steady_clock::now() < end) {
             try {
-                const auto read = Core::ReadFileBytes(path, 1 << 20);
+                const auto read = Testing::ReadGuarded(path);
                 if (read == pictures[0])
                     ++seen[0];
                 else if (read == pictures[1])
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(EveryReader, FrameOfOtherReaders, testing::ValuesIn(Oth
 TEST_F(HostileFrames, OnANetworkShareWhoseClientRefusesEveryLeaseFinishedFramesPlayAtFullRate)
 {
     Testing::FakeFileCalls share;
-    share.kind = Core::FileSystemKind::network;
+    share.kind = FrameFiles::FileSystemKind::network;
     share.lease_answer = EAGAIN;
     for (int n = 1; n <= 3; ++n)
         WriteFrame(n, 128, 80, Filled(n == 3 ? clYellow : clWhite));
@@ -485,7 +485,7 @@ TEST_F(HostileFrames, FrameOneThousandIsReadFromItsFourDigitName)
 TEST_F(HostileFrames, OnAShareAFrameNotYetKnownWholeAndAFirstHoldBackAreWaitedForSilently)
 {
     Testing::FakeFileCalls share;
-    share.kind = Core::FileSystemKind::network;
+    share.kind = FrameFiles::FileSystemKind::network;
     share.lease_answer = EAGAIN;
     WriteFrame(1, 128, 80, Filled(clWhite));
     const int repaints = Window().repaints();
@@ -616,7 +616,7 @@ protected:
 TEST_F(LiveRenderer, OnAShareEveryFrameIsShownWholeAndInOrder)
 {
     Testing::FakeFileCalls share;
-    share.kind = Core::FileSystemKind::network;
+    share.kind = FrameFiles::FileSystemKind::network;
     share.lease_answer = EAGAIN;
     share.system_clocks = true;
     PlayWhileRendered(EffectFolderPath());
@@ -627,7 +627,7 @@ TEST_F(LiveRenderer, OnAShareEveryFrameIsShownWholeAndInOrder)
 TEST_F(LiveRenderer, OnAShareShowingTheChangeTimeACopiedSequencePlaysAtTheFullRateFromFrame1)
 {
     Testing::FakeFileCalls share;
-    share.kind = Core::FileSystemKind::network;
+    share.kind = FrameFiles::FileSystemKind::network;
     share.lease_answer = EAGAIN;
     share.system_clocks = true;
     PlayCopied(EffectFolderPath(), "faked network share");

@@ -1,5 +1,6 @@
 #include "platform/core/FileRoutines.h"
 #include "platform/core/Win32Utf16.h"
+#include "tests/support/ReadGuarded.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +70,11 @@ TEST(Win32FileRoutinesTest, AFrameInAFolderDeeperThanTheClassicLimitIsFoundAndRe
     EXPECT_TRUE(Core::FileExists(frame));
     EXPECT_FALSE(Core::FileExists(folder.path())) << "a folder is no frame file";
     EXPECT_FALSE(Core::FileExists(folder.path() + "\\002.bmp"));
-    EXPECT_EQ(Core::ReadFileBytes(frame, 100), bytes);
+    EXPECT_EQ(Testing::ReadGuarded(frame), bytes);
     // ".", ".." and "/" mean what they mean in a short path.
     const std::string last = folder.path().substr(folder.path().rfind('\\') + 1);
     const std::string roundabout = folder.path() + "\\.\\..\\" + last + "/001.bmp";
-    EXPECT_EQ(Core::ReadFileBytes(roundabout, 100), bytes);
+    EXPECT_EQ(Testing::ReadGuarded(roundabout), bytes);
 }
 
 }

@@ -1,25 +1,33 @@
 // How many reads a frame wider than its view costs, by where the frame is
 // kept: on a disk of this machine the view's bytes alone, a read per row; on
 // shared storage, where each read is a round trip, the rows as a band in a
-// few pieces of bounded size, read in order.
-#include "platform/core/LinuxFileCalls.h"
+// few pieces of bounded size, read in order. And what a guarded load says
+// first: the size limit before any read, a change during the read before
+// the decoder's error, and a wait that goes on from load to load.
+#include "platform/core/Abort.h"
+#include "platform/core/StreamErrors.h"
 #include "platform/forms/Control.h"
 #include "platform/forms/Picture.h"
+#include "platform/framefiles/LinuxFileCalls.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/BmpReader.h"
+#include "platform/graphics/GraphicErrors.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/linux/FakeFileCalls.h"
 #include "tools/bmp/BmpWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Core::FileSystemKind;
+using FrameFiles::FileSystemKind;
 
 constexpr int kViewWidth = 128, kViewHeight = 80;
 constexpr int kFrameHeight = 200; // taller than the view, and too big to be read whole
@@ -103,5 +111,81 @@ TEST_P(PictureReads, AreChosenByWhatAReadCostsWhereTheFrameIsKept)
 
 INSTANTIATE_TEST_SUITE_P(LinuxPicture, PictureReads, testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A picture read through forced file calls, in a folder of its own.
+class GuardedLoad : public testing::Test {
+protected:
+    // A network share whose client refuses every lease: nothing keeps writers out.
+    void OnAShare()
+    {
+        fake.kind = FileSystemKind::network;
+        fake.lease_answer = EAGAIN;
+    }
+    void Write(const std::vector<std::uint8_t>& bytes) const
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // "loaded", the error's message, or kWaits where the load was passed over.
+    std::string Load()
+    {
+        try {
+            picture.LoadFromFile(path);
+            return "loaded";
+        } catch (const Core::Exception& error) {
+            return dynamic_cast<const Core::EAbort*>(&error) ? kWaits : error.Message();
+        }
+    }
+
+    static inline const std::string kWaits = "(waits)";
+    const Testing::TemporaryFolder folder{"picture-load"};
+    const std::string path = (folder.path() / "001.bmp").string();
+    Testing::FakeFileCalls fake;
+    Forms::TPicture picture;
+};
+
+TEST_F(GuardedLoad, NothingIsReadOfAFileOverTheLimit)
+{
+    fake.kind = FileSystemKind::local;
+    fake.lease_answer = 0;
+    Write(Tools::EncodeBmp24(1, 1, std::vector<Graphics::TColor>{Graphics::clWhite}));
+    std::filesystem::resize_file(path, Graphics::kMaxBmpFileBytes);
+    EXPECT_EQ(Load(), "loaded");
+    std::filesystem::resize_file(path, Graphics::kMaxBmpFileBytes + 1);
+    fake.reads.clear();
+    EXPECT_EQ(Load(), Core::SReadError);
+    EXPECT_TRUE(fake.reads.empty());
+}
+
+// A file that changed while it was read is one being written, whatever the
+// decoder made of the torn bytes; once it holds still, they are what they are.
+TEST_F(GuardedLoad, AChangeDuringTheReadOutranksWhatTheDecoderMadeOfIt)
+{
+    OnAShare();
+    Write(Tools::EncodeBmp24(16, 16, std::vector<Graphics::TColor>(256, Graphics::clWhite)));
+    fake.real += std::chrono::hours(1);
+    fake.during_read = [this] { Write(std::vector<std::uint8_t>(5000, 'X')); };
+    EXPECT_EQ(Load(), "Cannot open file " + path);
+    fake.real += std::chrono::hours(1);
+    EXPECT_THROW(picture.LoadFromFile(path), Graphics::EInvalidGraphic);
+}
+
+// A frame shorter than its headers say, on a share, is waited for from load
+// to load until it has held still for the stall span: each wait goes on from
+// the last, and only then is it shown cut short.
+TEST_F(GuardedLoad, AFrameShorterThanItsHeadersIsWaitedForFromLoadToLoad)
+{
+    OnAShare();
+    const auto whole = Tools::EncodeBmp24(16, 16, std::vector<Graphics::TColor>(256, Graphics::clWhite));
+    Write({whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)});
+    for (auto wait : {std::chrono::seconds(0), std::chrono::seconds(1), std::chrono::seconds(8)}) {
+        fake.advance(wait);
+        EXPECT_EQ(Load(), kWaits) << "after " << wait.count() << " s more";
+    }
+    fake.advance(std::chrono::seconds(1));
+    EXPECT_EQ(Load(), "loaded");
+    EXPECT_EQ(picture.Bitmap()->Pixel(0, 15), Graphics::clWhite);
+    EXPECT_EQ(picture.Bitmap()->Pixel(0, 0), Graphics::clBlack);
+}
 
 }

@@ -7,12 +7,12 @@
 namespace Testing {
 
 FakeFileCalls::FakeFileCalls()
-    : real(Core::SystemFileCalls().real_time())
-    , m_previous(Core::SetFileCalls(this))
+    : real(FrameFiles::SystemFileCalls().real_time())
+    , m_previous(FrameFiles::SetFileCalls(this))
 {
 }
 
-FakeFileCalls::~FakeFileCalls() { Core::SetFileCalls(m_previous); }
+FakeFileCalls::~FakeFileCalls() { FrameFiles::SetFileCalls(m_previous); }
 
 void FakeFileCalls::advance(std::chrono::nanoseconds span)
 {
@@ -22,12 +22,12 @@ void FakeFileCalls::advance(std::chrono::nanoseconds span)
 
 std::chrono::nanoseconds FakeFileCalls::monotonic_time()
 {
-    return system_clocks ? Core::SystemFileCalls().monotonic_time() : monotonic;
+    return system_clocks ? FrameFiles::SystemFileCalls().monotonic_time() : monotonic;
 }
 
 std::chrono::nanoseconds FakeFileCalls::real_time()
 {
-    return system_clocks ? Core::SystemFileCalls().real_time() : real;
+    return system_clocks ? FrameFiles::SystemFileCalls().real_time() : real;
 }
 
 int FakeFileCalls::open_for_reading(const char* path)
@@ -39,7 +39,7 @@ int FakeFileCalls::open_for_reading(const char* path)
         errno = EWOULDBLOCK;
         return -1;
     }
-    return Core::SystemFileCalls().open_for_reading(path);
+    return FrameFiles::SystemFileCalls().open_for_reading(path);
 }
 
 int FakeFileCalls::set_lease_signal(int fd, int signal)
@@ -49,7 +49,7 @@ int FakeFileCalls::set_lease_signal(int fd, int signal)
         errno = *signal_refusal;
         return -1;
     }
-    return Core::SystemFileCalls().set_lease_signal(fd, signal);
+    return FrameFiles::SystemFileCalls().set_lease_signal(fd, signal);
 }
 
 int FakeFileCalls::set_lease(int fd, int type)
@@ -59,13 +59,13 @@ int FakeFileCalls::set_lease(int fd, int type)
         errno = *lease_answer;
         return *lease_answer == 0 ? 0 : -1;
     }
-    return Core::SystemFileCalls().set_lease(fd, type);
+    return FrameFiles::SystemFileCalls().set_lease(fd, type);
 }
 
 int FakeFileCalls::stat(int fd, bool fresh, struct statx& info)
 {
     calls.push_back(fresh ? "fresh stat" : "stat");
-    const int result = Core::SystemFileCalls().stat(fd, fresh, info);
+    const int result = FrameFiles::SystemFileCalls().stat(fd, fresh, info);
     if (result == 0 && !mount_ids)
         info.stx_mask &= ~STATX_MNT_ID;
     if (result != 0 || !attribute_cache)
@@ -77,10 +77,10 @@ int FakeFileCalls::stat(int fd, bool fresh, struct statx& info)
     return result;
 }
 
-Core::FileSystemKind FakeFileCalls::file_system_kind(int fd)
+FrameFiles::FileSystemKind FakeFileCalls::file_system_kind(int fd)
 {
     calls.push_back("kind");
-    return kind ? *kind : Core::SystemFileCalls().file_system_kind(fd);
+    return kind ? *kind : FrameFiles::SystemFileCalls().file_system_kind(fd);
 }
 
 ssize_t FakeFileCalls::read_at(int fd, void* buffer, std::size_t size, off_t offset)
@@ -89,7 +89,7 @@ ssize_t FakeFileCalls::read_at(int fd, void* buffer, std::size_t size, off_t off
     reads.push_back({offset, size});
     if (during_read)
         std::exchange(during_read, nullptr)();
-    return Core::SystemFileCalls().read_at(fd, buffer, size, offset);
+    return FrameFiles::SystemFileCalls().read_at(fd, buffer, size, offset);
 }
 
 }

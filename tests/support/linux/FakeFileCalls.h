@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/LinuxFileCalls.h"
+#include "platform/framefiles/LinuxFileCalls.h"
 
 #include <chrono>
 #include <functional>
@@ -15,7 +15,7 @@ namespace Testing {
 // what a network file system's client or another process's lease would say,
 // on a real file in a local folder. Its clocks stand still until a test moves
 // them. Puts itself in place for its lifetime. For one thread only.
-class FakeFileCalls final : public Core::LinuxFileCalls {
+class FakeFileCalls final : public FrameFiles::LinuxFileCalls {
 public:
     FakeFileCalls();
     ~FakeFileCalls() override;
@@ -26,7 +26,7 @@ public:
     int set_lease_signal(int fd, int signal) override;
     int set_lease(int fd, int type) override;
     int stat(int fd, bool fresh, struct statx& info) override;
-    Core::FileSystemKind file_system_kind(int fd) override;
+    FrameFiles::FileSystemKind file_system_kind(int fd) override;
     ssize_t read_at(int fd, void* buffer, std::size_t size, off_t offset) override;
     std::chrono::nanoseconds monotonic_time() override;
     std::chrono::nanoseconds real_time() override;
@@ -43,7 +43,7 @@ public:
     // the system, as a client holding a delegation would.
     std::optional<int> lease_answer;
     // The file system's kind.
-    std::optional<Core::FileSystemKind> kind;
+    std::optional<FrameFiles::FileSystemKind> kind;
     // A client's attribute cache: a stat that is not fresh answers what the
     // last fresh one (or the first one) said of that file.
     bool attribute_cache = false;
@@ -67,7 +67,7 @@ public:
     std::vector<Read> reads;
 
 private:
-    Core::LinuxFileCalls* m_previous;
+    FrameFiles::LinuxFileCalls* m_previous;
     std::map<std::uint64_t, struct statx> m_cached;
 };
 

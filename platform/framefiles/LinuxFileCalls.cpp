@@ -1,4 +1,4 @@
-#include "platform/core/LinuxFileCalls.h"
+#include "platform/framefiles/LinuxFileCalls.h"
 
 #include <atomic>
 #include <ctime>
@@ -7,7 +7,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-namespace Core {
+namespace FrameFiles {
 
 namespace {
 

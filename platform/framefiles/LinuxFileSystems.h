@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/core/LinuxFileCalls.h"
+#include "platform/framefiles/LinuxFileCalls.h"
 
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
-namespace Core {
+namespace FrameFiles {
 
 // What is known of each mounted file system a frame was read from: its kind,
 // asked once per mount (a mount id, with the device number beside it, as a

@@ -1,4 +1,4 @@
-#include "platform/core/GuardedFile.h"
+#include "platform/framefiles/GuardedFile.h"
 
 #include "platform/core/StreamErrors.h"
 #include "platform/core/Win32Utf16.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <windows.h>
 
-namespace Core {
+namespace FrameFiles {
 
 // Opened so that others may only read while we do: the open fails while any
 // other program has the file open for writing, and no one can open it for
@@ -14,15 +14,15 @@ namespace Core {
 GuardedFile::GuardedFile(const std::string& fileName)
     : m_file_name(fileName)
 {
-    HANDLE handle = ::CreateFileW(SystemFileName(fileName), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE handle = ::CreateFileW(Core::SystemFileName(fileName), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw FileOpenError(fileName);
+        throw Core::FileOpenError(fileName);
     m_handle = reinterpret_cast<std::intptr_t>(handle);
     LARGE_INTEGER size {};
     if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
         ::CloseHandle(handle);
-        throw FileOpenError(fileName);
+        throw Core::FileOpenError(fileName);
     }
     m_size = std::uint64_t(size.QuadPart);
     // Only a file the network redirector serves (on a share, named by its
@@ -44,11 +44,11 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
         const DWORD wanted = DWORD(std::min<std::size_t>(size - done, MAXDWORD));
         if (!::ReadFile(reinterpret_cast<HANDLE>(m_handle), buffer + done, wanted, &got, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
-                throw FileOpenError(m_file_name);
-            throw EReadError(SReadError);
+                throw Core::FileOpenError(m_file_name);
+            throw Core::EReadError(Core::SReadError);
         }
         if (got == 0)
-            throw FileOpenError(m_file_name);
+            throw Core::FileOpenError(m_file_name);
         done += got;
     }
 }

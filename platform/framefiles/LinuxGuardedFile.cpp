@@ -1,10 +1,10 @@
-#include "platform/core/GuardedFile.h"
+#include "platform/framefiles/GuardedFile.h"
 
 #include "platform/core/Abort.h"
-#include "platform/core/LinuxFileCalls.h"
-#include "platform/core/LinuxFileSystems.h"
-#include "platform/core/LinuxFrameSettling.h"
 #include "platform/core/StreamErrors.h"
+#include "platform/framefiles/LinuxFileCalls.h"
+#include "platform/framefiles/LinuxFileSystems.h"
+#include "platform/framefiles/LinuxFrameSettling.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace Core {
+namespace FrameFiles {
 
 namespace {
 
@@ -40,10 +40,10 @@ Remembered& Memory()
 }
 
 // A refusal of `fileName`: it is reported, so its waits start afresh.
-EFOpenError Refused(const std::string& fileName)
+Core::EFOpenError Refused(const std::string& fileName)
 {
     Memory().settling.forget(fileName);
-    return FileOpenError(fileName);
+    return Core::FileOpenError(fileName);
 }
 
 class FileDescriptor {
@@ -88,7 +88,7 @@ int OpenForReading(LinuxFileCalls& calls, const std::string& fileName)
         fd = calls.open_for_reading(fileName.c_str());
     }
     if (fd < 0 && errno == EWOULDBLOCK && Memory().settling.first_hold_back(fileName))
-        throw EAbort();
+        throw Core::EAbort();
     if (fd < 0)
         throw Refused(fileName);
     return fd;
@@ -141,14 +141,14 @@ GuardedFile::GuardedFile(const std::string& fileName)
     if (calls.stat(file.get(), false, info) != 0 || !S_ISREG(info.stx_mode))
         throw Refused(fileName);
     LinuxFileSystems::Mount& mount = Memory().file_systems.mount_of(calls, file.get(), info);
-    m_fresh = mount.kind != FileSystemKind::local;
+    m_shared = mount.kind != FileSystemKind::local;
     // A network client refuses every lease its server has not delegated,
     // writer or not.
-    if (lease == LeaseAnswer::writer && !m_fresh)
+    if (lease == LeaseAnswer::writer && !m_shared)
         throw Refused(fileName);
-    m_checked = lease != LeaseAnswer::held || m_fresh;
+    m_checked = lease != LeaseAnswer::held || m_shared;
     if (m_checked) {
-        if (m_fresh && calls.stat(file.get(), true, info) != 0)
+        if (m_shared && calls.stat(file.get(), true, info) != 0)
             throw Refused(fileName);
         m_before = SampleOf(info);
         const auto realNow = calls.real_time();
@@ -159,11 +159,10 @@ GuardedFile::GuardedFile(const std::string& fileName)
         const auto still =
             Memory().settling.held_still(fileName, m_before, calls.monotonic_time(), realNow + mount.ahead);
         if (still < LinuxFrameSettling::kSettlingSpan)
-            throw EAbort();
+            throw Core::EAbort();
         m_long_still = still >= LinuxFrameSettling::kStallSpan;
     }
     m_size = info.stx_size;
-    m_shared = mount.kind != FileSystemKind::local;
     // A load reads the pieces it shows: read-ahead would fetch the rest, which
     // on shared storage is most of a large frame, over the network.
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
@@ -187,7 +186,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
             continue;
         if (got < 0) {
             Memory().settling.forget(m_file_name);
-            throw EReadError(SReadError);
+            throw Core::EReadError(Core::SReadError);
         }
         // Shorter than it was when opened: cut by someone meanwhile.
         if (got == 0)
@@ -199,8 +198,8 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
 void GuardedFile::expect_size(std::uint64_t size) const
 {
     // Remembered as it is: the wait for the writer goes on next time.
-    if (m_fresh && m_size < size && !m_long_still)
-        throw EAbort();
+    if (m_shared && m_size < size && !m_long_still)
+        throw Core::EAbort();
 }
 
 void GuardedFile::finish()
@@ -209,7 +208,7 @@ void GuardedFile::finish()
         // Fetched fresh where the client's cache would hide a change made on
         // the server during the read.
         struct statx after {};
-        if (CurrentFileCalls().stat(int(m_handle), m_fresh, after) != 0 || SampleOf(after) != m_before)
+        if (CurrentFileCalls().stat(int(m_handle), m_shared, after) != 0 || SampleOf(after) != m_before)
             throw Refused(m_file_name);
     }
     Memory().settling.forget(m_file_name);

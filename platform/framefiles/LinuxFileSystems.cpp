@@ -1,8 +1,8 @@
-#include "platform/core/LinuxFileSystems.h"
+#include "platform/framefiles/LinuxFileSystems.h"
 
 #include <sys/sysmacros.h>
 
-namespace Core {
+namespace FrameFiles {
 
 LinuxFileSystems::Mount& LinuxFileSystems::mount_of(LinuxFileCalls& calls, int fd, const struct statx& info)
 {

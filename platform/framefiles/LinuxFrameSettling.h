@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/core/GuardedFile.h"
+#include "platform/framefiles/GuardedFile.h"
 
 #include <chrono>
 #include <string>
 
-namespace Core {
+namespace FrameFiles {
 
 // Where a read lease does not see every writer (shared storage, or a local
 // file no lease can be had on), a frame is read only once it is known to be

@@ -1,8 +1,8 @@
-#include "platform/core/LinuxFrameSettling.h"
+#include "platform/framefiles/LinuxFrameSettling.h"
 
 #include <algorithm>
 
-namespace Core {
+namespace FrameFiles {
 
 void LinuxFrameSettling::select(const std::string& path)
 {

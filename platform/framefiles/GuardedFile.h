@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-namespace Core {
+namespace FrameFiles {
 
 // A frame file opened for reading so that what is read of it is one whole
 // version of it: writers are kept out while it is open, or, where the system
 // cannot keep them out, a change made meanwhile is found by `finish`. The
-// file is read with positioned reads, as many as the loader needs, all under
+// file is read with positioned reads, as many as the decoder needs, all under
 // the one guard.
 //
 // Opening raises EFOpenError ("Cannot open file <name>") for what cannot be
@@ -62,9 +62,8 @@ private:
     bool m_shared = false;
     // Where nothing kept writers out: the file as it was when opened, to be
     // compared with what it is after the reads, asked of the server itself
-    // where `m_fresh`.
+    // where `m_shared`.
     bool m_checked = false;
-    bool m_fresh = false;
     // Held still so long before the open that no writer is still at it.
     bool m_long_still = false;
     Sample m_before;

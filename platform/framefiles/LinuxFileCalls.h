@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace Core {
+namespace FrameFiles {
 
 // Whether a read lease on this machine sees every writer of the file.
 enum class FileSystemKind {
