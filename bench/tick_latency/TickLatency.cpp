@@ -12,7 +12,6 @@
 #include "bench/tick_latency/LatenessLog.h"
 #include "platform/messaging/ThreadMessageLoop.h"
 #include "timer/MMTimer.h"
-#include "timer/TimerCallback.h"
 
 #include <cerrno>
 #include <functional>

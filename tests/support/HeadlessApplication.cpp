@@ -1,7 +1,7 @@
 #include "tests/support/HeadlessApplication.h"
 
 #include "platform/screen/headless/HeadlessBackend.h"
-#include "timer/TimerCallback.h"
+#include "timer/MMTimer.h"
 
 #include <memory>
 

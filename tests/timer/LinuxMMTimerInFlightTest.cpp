@@ -4,7 +4,6 @@
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
-#include "timer/TimerCallback.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "platform/mmsystem/TimerService.h"
 #include "tests/support/PumpUntil.h"
 #include "timer/MMTimer.h"
-#include "timer/TimerCallback.h"
 
 #include <gtest/gtest.h>
 

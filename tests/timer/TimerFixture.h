@@ -5,7 +5,7 @@
 #include "tests/support/FakeTimerService.h"
 #include "tests/support/HeadlessApplication.h"
 #include "tests/support/PumpUntil.h"
-#include "timer/TimerCallback.h"
+#include "timer/MMTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@
 #include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/HeadlessProgram.h"
 #include "timer/MMTimer.h"
-#include "timer/TimerCallback.h"
 #include "tools/soak/FrameRewriter.h"
 #include "tools/soak/MemoryStatus.h"
 #include "tools/soak/TickCounter.h"
