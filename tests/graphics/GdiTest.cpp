@@ -1,23 +1,12 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Gdi.h"
+#include "tests/graphics/TaggedBitmap.h"
 
 #include <gtest/gtest.h>
 
 using namespace Graphics;
-
-namespace {
-
-// A bitmap whose every pixel tells where it came from: (x, y) -> tag + y * 16 + x.
-void Fill(TBitmap& bitmap, int width, int height, TColor tag)
-{
-    bitmap.SetSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.SetPixel(x, y, tag + TColor(y * 16 + x));
-}
-
-}
+using Testing::Fill;
 
 struct BlitCase {
     const char* name;
