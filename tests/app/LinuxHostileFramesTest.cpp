@@ -9,7 +9,7 @@
 #include "tests/support/ReadGuarded.h"
 #include "tests/support/linux/FakeFileCalls.h"
 #include "tests/support/linux/LinuxSambaShare.h"
-#include "tests/support/linux/LinuxSshfsShare.h"
+#include "tests/support/linux/LinuxSftpShare.h"
 #include "tests/support/linux/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
 
@@ -666,7 +666,7 @@ struct ShareKind {
 const ShareKind ShareKinds[] = {
     { "sshfs",
         [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
-            return std::make_unique<Testing::LinuxSshfsShare>(served, readAt);
+            return std::make_unique<Testing::LinuxSftpShare>(served, readAt);
         } },
     { "samba_through_smbnetfs",
         [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {

@@ -92,7 +92,8 @@ LinuxLocalServer::LinuxLocalServer(const std::vector<std::string>& argv, int por
 LinuxLocalServer::~LinuxLocalServer()
 {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
+        // The group: a process serving one connection may outlive its parent.
+        ::kill(-m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
     }
 }

@@ -7,7 +7,8 @@
 namespace Testing {
 
 // A server program started for a test, listening on a port of 127.0.0.1 in
-// the foreground, stopped (SIGTERM, then waited for) when the object goes.
+// the foreground in a process group of its own, stopped (SIGTERM to the
+// group, then the program waited for) when the object goes.
 class LinuxLocalServer {
 public:
     // Starts `argv` (the program's full path first) and waits until `port`
