@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace Testing {
@@ -16,6 +17,14 @@ public:
     const std::string& unavailable() const { return m_unavailable; }
 
 protected:
+    // "no /dev/fuse here", or empty where a FUSE client can mount.
+    static std::string FuseMissing();
+    // `command` through the shell, its output dropped: whether it succeeded.
+    static bool Run(const std::string& command);
+    static std::string Quoted(const std::string& text);
+    // Undoes a FUSE client's mount, lazily where something still holds it.
+    static void Unmount(const std::filesystem::path& mountPoint);
+
     std::string m_unavailable;
 };
 

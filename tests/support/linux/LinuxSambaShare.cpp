@@ -1,7 +1,6 @@
 #include "tests/support/linux/LinuxSambaShare.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <pwd.h>
 #include <sys/vfs.h>
@@ -15,10 +14,6 @@ namespace {
 constexpr const char* kServer = "/usr/sbin/smbd";
 constexpr const char* kPassword = "frames";
 constexpr long kFuseMagic = 0x65735546;
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string UserName()
 {
@@ -49,9 +44,10 @@ bool FuseMounted(const std::filesystem::path& folder)
 LinuxSambaShare::LinuxSambaShare(const std::filesystem::path& served, const std::filesystem::path& readAt)
 {
     const int port = LinuxLocalServer::FreePort();
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        m_unavailable = "no /dev/fuse here";
-    else if (::access(kServer, X_OK) != 0 || !Run("command -v smbpasswd"))
+    m_unavailable = FuseMissing();
+    if (!m_unavailable.empty())
+        return;
+    if (::access(kServer, X_OK) != 0 || !Run("command -v smbpasswd"))
         m_unavailable = std::string("no ") + kServer + " or smbpasswd (is the samba package installed?)";
     else if (!Run("command -v smbnetfs"))
         m_unavailable = "no smbnetfs (is the smbnetfs package installed?)";
@@ -64,9 +60,8 @@ LinuxSambaShare::LinuxSambaShare(const std::filesystem::path& served, const std:
 LinuxSambaShare::~LinuxSambaShare()
 {
     // Before the server stops: the client's connections end with the mount.
-    const std::string network = (m_folder.path() / "network").string();
-    if (m_mounted && !Run("fusermount -u " + Quoted(network)))
-        Run("umount -l " + Quoted(network));
+    if (m_mounted)
+        Unmount(m_folder.path() / "network");
 }
 
 std::string LinuxSambaShare::start_server(const std::filesystem::path& served, int port)

@@ -1,6 +1,5 @@
 #include "tests/support/linux/LinuxSftpShare.h"
 
-#include <cstdlib>
 #include <unistd.h>
 
 namespace Testing {
@@ -10,19 +9,16 @@ namespace {
 constexpr const char* kServer = "/usr/lib/openssh/sftp-server";
 constexpr const char* kListener = "/usr/bin/socat";
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
 }
 
 LinuxSftpShare::LinuxSftpShare(const std::filesystem::path& served, const std::filesystem::path& mountPoint)
     : m_mount_point(mountPoint)
 {
     const int port = LinuxLocalServer::FreePort();
-    if (::access("/dev/fuse", R_OK | W_OK) != 0)
-        m_unavailable = "no /dev/fuse here";
-    else if (::access(kServer, X_OK) != 0)
+    m_unavailable = FuseMissing();
+    if (!m_unavailable.empty())
+        return;
+    if (::access(kServer, X_OK) != 0)
         m_unavailable = std::string("no ") + kServer + " (is the openssh-sftp-server package installed?)";
     else if (::access(kListener, X_OK) != 0)
         m_unavailable = std::string("no ") + kListener + " (is the socat package installed?)";
@@ -37,8 +33,8 @@ LinuxSftpShare::LinuxSftpShare(const std::filesystem::path& served, const std::f
 LinuxSftpShare::~LinuxSftpShare()
 {
     // Before the server stops: the session ends with the mount.
-    if (m_mounted && !Run("fusermount -u " + Quoted(m_mount_point.string())))
-        Run("umount -l " + Quoted(m_mount_point.string()));
+    if (m_mounted)
+        Unmount(m_mount_point);
 }
 
 std::string LinuxSftpShare::start_server(int port)
