@@ -91,7 +91,18 @@ protected:
         if (m_pid < 0)
             return 0;
         std::vector<WindowId> found;
-        Testing::WaitUntil([&] { return !(found = Xdo::SearchName("^Form1$")).empty(); }, kWaitLimit, kPollPause);
+        bool ended = false;
+        Testing::WaitUntil(
+            [&] {
+                found = Xdo::SearchName("^Form1$");
+                ended = found.empty() && waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+                return !found.empty() || ended;
+            },
+            kWaitLimit, kPollPause);
+        if (ended) {
+            m_pid = -1;
+            ADD_FAILURE() << "the program ended before it showed its window";
+        }
         return found.empty() ? 0 : found.front();
     }
 
