@@ -33,7 +33,10 @@ configure_and_build() {
   shift
   build_flags "$dir"
   if [ $# -gt 0 ]; then targets=(--target "$@"); fi
-  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+  # Said each time, so that a folder once configured with it does not keep it.
+  local werror=OFF
+  [ "${FRAMEPLAYER_WERROR:-0}" = 1 ] && werror=ON
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" -DFRAMEPLAYER_WERROR=$werror >/dev/null
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
