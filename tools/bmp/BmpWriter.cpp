@@ -27,8 +27,8 @@ std::uint8_t PaletteIndex(std::span<const Graphics::TColor, 16> palette, Graphic
 
 // GCC 14 at -O3 loses track of the vector's own buffer between the reserve
 // and the first push_back, and reports the free a growing push_back would
-// make as one at an offset into the buffer (one of the false reports GCC's
-// meta-bug 99098 gathers for this warning): silenced for this function only.
+// make as one at an offset into the buffer, a known false report of this
+// warning: silenced for this function only.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 std::vector<std::uint8_t> BmpHeaders(const BmpLayout& layout, std::span<const Graphics::TColor> palette)
