@@ -96,7 +96,7 @@ void DecodeGuarded(FrameFiles::GuardedFile& file, Graphics::BmpView view, std::v
 
 }
 
-TPicture::TPicture(const TControl* view)
+TPicture::TPicture(TControl* view)
     : m_view(view)
 {
 }
@@ -145,14 +145,9 @@ void TPicture::LoadFromStoredData(const std::string& className, std::span<const 
 void TPicture::assign(std::unique_ptr<Graphics::TBitmap> bitmap)
 {
     m_bitmap = std::move(bitmap);
-    m_bitmap->OnChange = [this] { changed(); };
-    changed();
-}
-
-void TPicture::changed()
-{
-    if (OnChange)
-        OnChange();
+    if (m_view)
+        m_bitmap->OnChange = [view = m_view] { view->Invalidate(); };
+    m_bitmap->Changed();
 }
 
 }

@@ -3,7 +3,6 @@
 #include "platform/graphics/BmpReader.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,9 +20,10 @@ class TControl;
 class TPicture {
 public:
     // A picture shown by `view` (unscaled from its top-left corner, clipped to
-    // its size) reads from a file only the part the view's size can show;
-    // one without a view reads files whole.
-    explicit TPicture(const TControl* view = nullptr);
+    // its size) reads from a file only the part the view's size can show, and
+    // every change of its graphic invalidates the view; one without a view
+    // reads files whole.
+    explicit TPicture(TControl* view = nullptr);
     ~TPicture();
 
     // Made empty on first use when the picture has none.
@@ -38,13 +38,10 @@ public:
     // A graphic stored with a form: its class name and its file's bytes.
     void LoadFromStoredData(const std::string& className, std::span<const std::uint8_t> data);
 
-    std::function<void()> OnChange;
-
 private:
     void assign(std::unique_ptr<Graphics::TBitmap> bitmap);
-    void changed();
 
-    const TControl* m_view;
+    TControl* m_view;
     std::unique_ptr<Graphics::TBitmap> m_bitmap;
     // The last pieces of a file read and the spare pixels they are decoded
     // into: their storage is reused by the next load, and the spare trades
