@@ -144,7 +144,7 @@ void FltkFormWindow::invalidate(const Bounds& area)
 
 void FltkFormWindow::update()
 {
-    SyncWithServer();
+    RepaintEveryWindow();
     Messaging::RaiseTrappedError();
 }
 
