@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/forms/Component.h"
-#include "platform/messaging/Message.h"
+#include "platform/messaging/Window.h"
 #include "platform/mmsystem/MmSystem.h"
 
 #include <atomic>
