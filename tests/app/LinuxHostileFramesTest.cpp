@@ -13,6 +13,7 @@
 #include "tests/support/linux/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cerrno>
@@ -506,6 +507,23 @@ TEST_F(HostileFrames, OnAShareAFrameNotYetKnownWholeAndAFirstHoldBackAreWaitedFo
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, OpenError(2));
     EXPECT_EQ(Form1->GetFrameNumber(), 2);
+}
+
+// A wait is no failure: ticks that queued up while a frame was waited for
+// collapse into the one read, as behind a frame shown.
+TEST_F(HostileFrames, SixTicksQueuedBehindAWaitingReadRunItOnce)
+{
+    Testing::FakeFileCalls share;
+    share.kind = FrameFiles::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    WriteFrame(1, 128, 80, Filled(clWhite));
+    for (int tick = 0; tick < 6; ++tick)
+        service.fire_all();
+    Pump();
+    Pump();
+    EXPECT_EQ(std::count(share.calls.begin(), share.calls.end(), "open"), 1);
+    EXPECT_EQ(Form1->GetFrameNumber(), 1);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 namespace {
