@@ -46,6 +46,17 @@ Core::EFOpenError Refused(const std::string& fileName)
     return Core::FileOpenError(fileName);
 }
 
+// `fileName` changed while it was read. Where nothing kept writers out that
+// is no writer holding it open: one wrote it or renamed another onto it
+// meanwhile (what was read may be the old file, whole), and its settling from
+// the change on decides, in silence.
+[[noreturn]] void ChangedMeanwhile(bool unguarded, const std::string& fileName)
+{
+    if (unguarded)
+        throw Core::EAbort();
+    throw Refused(fileName);
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd)
@@ -190,7 +201,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
         }
         // Shorter than it was when opened: cut by someone meanwhile.
         if (got == 0)
-            throw Refused(m_file_name);
+            ChangedMeanwhile(m_checked, m_file_name);
         done += std::size_t(got);
     }
 }
@@ -208,8 +219,10 @@ void GuardedFile::finish()
         // Fetched fresh where the client's cache would hide a change made on
         // the server during the read.
         struct statx after {};
-        if (CurrentFileCalls().stat(int(m_handle), m_shared, after) != 0 || SampleOf(after) != m_before)
+        if (CurrentFileCalls().stat(int(m_handle), m_shared, after) != 0)
             throw Refused(m_file_name);
+        if (SampleOf(after) != m_before)
+            ChangedMeanwhile(m_checked, m_file_name);
     }
     Memory().settling.forget(m_file_name);
 }

@@ -818,4 +818,30 @@ TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// Renamed into place on the server while the old frame is being read, as
+// writers are told to: what was read is the old file, whole, so no box; the
+// new frame settles and is shown (the fake's clock stands for the wait).
+TEST_P(OnARealShare, ARenameOntoAFrameDuringItsReadGivesNoBox)
+{
+    Testing::FakeFileCalls clocks;
+    Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
+    ASSERT_EQ(std::system(("touch -m -d '1 hour ago' '" + Served(1).string() + "'").c_str()), 0);
+    clocks.during_read = [&] {
+        const auto staged = served / "001.tmp";
+        const auto yellow = EncodeBmp24(128, 80, Filled(clYellow));
+        std::ofstream(staged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(yellow.data()), std::streamsize(yellow.size()));
+        std::filesystem::rename(staged, Served(1));
+    };
+    GuardedTicks(1);
+    EXPECT_TRUE(Boxes().empty());
+    for (int tick = 0; tick < 3 && Form1->GetFrameNumber() == 1; ++tick) {
+        clocks.advance(1s);
+        GuardedTicks(1);
+    }
+    EXPECT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(ShownWhole(), clYellow);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryShare, OnARealShare, testing::ValuesIn(ShareKinds), ShareName);

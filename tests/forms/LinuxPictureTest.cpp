@@ -158,15 +158,17 @@ TEST_F(GuardedLoad, NothingIsReadOfAFileOverTheLimit)
 }
 
 // A file that changed while it was read is one being written, whatever the
-// decoder made of the torn bytes; once it holds still, they are what they are.
+// decoder made of the torn bytes: passed over in silence. Once it has settled,
+// they are what they are.
 TEST_F(GuardedLoad, AChangeDuringTheReadOutranksWhatTheDecoderMadeOfIt)
 {
     OnAShare();
     Write(Tools::EncodeBmp24(16, 16, std::vector<Graphics::TColor>(256, Graphics::clWhite)));
     fake.real += std::chrono::hours(1);
     fake.during_read = [this] { Write(std::vector<std::uint8_t>(5000, 'X')); };
-    EXPECT_EQ(Load(), "Cannot open file " + path);
-    fake.real += std::chrono::hours(1);
+    EXPECT_EQ(Load(), kWaits);
+    EXPECT_EQ(Load(), kWaits) << "seen changing: it settles first";
+    fake.advance(std::chrono::seconds(1));
     EXPECT_THROW(picture.LoadFromFile(path), Graphics::EInvalidGraphic);
 }
 

@@ -152,14 +152,16 @@ const SettlingCase SettlingCases[] = {
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
     // The client's cache still answers with the file as it was before the read.
-    { "changed_during_the_read_is_refused_though_the_cache_hides_it", true,
+    { "changed_during_the_read_is_passed_over_though_the_cache_hides_it", true,
         [](SettlingFrame& t) {
             t.fake.attribute_cache = true;
             t.Write("frame.bmp", t.firstHalf);
             t.fake.real += 1h;
             t.fake.during_read = [&t] { t.Append(t.secondHalf); };
-            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected("Cannot open file " + t.path));
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.real += 1h;
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits)) << "seen changing: it settles first";
+            t.fake.advance(1s);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
     // Stamped later than our clock says it is: the server's clock runs ahead,
