@@ -789,6 +789,37 @@ TEST_P(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A writer pausing before the frame holds what its headers need, for longer
+// than the settling span: not yet begun (an empty file), or inside the colour
+// table of an 8-bit frame. Waited for without a box (the fake's clock stands
+// for the pause), then shown whole once written.
+TEST_P(OnARealShare, AFramePausedBeforeItsPixelsIsWaitedForWithoutABoxThenShown)
+{
+    const std::vector<TColor> palette(256, clYellow);
+    auto whole = Tools::BmpHeaders({ 128, 80, 8, 0, 256, 128 * 80 }, palette);
+    whole.resize(whole.size() + 128 * 80, 0);
+    for (std::size_t pausedAt : { std::size_t(0), std::size_t(Tools::kBmpHeadersSize + 512) }) {
+        SCOPED_TRACE("paused after " + std::to_string(pausedAt) + " bytes");
+        Testing::FakeFileCalls clocks;
+        Press();
+        Serve(1, { whole.begin(), whole.begin() + std::ptrdiff_t(pausedAt) });
+        for (auto wait : { 0s, 1s, 8s }) {
+            clocks.advance(wait);
+            GuardedTicks(1);
+            EXPECT_EQ(Form1->GetFrameNumber(), 1) << "after " << wait.count() << " s more";
+        }
+        Serve(1, whole);
+        for (int tick = 0; tick < 3 && Form1->GetFrameNumber() == 1; ++tick) {
+            GuardedTicks(1);
+            clocks.advance(1s);
+        }
+        EXPECT_EQ(Form1->GetFrameNumber(), 2);
+        EXPECT_EQ(ShownWhole(), clYellow);
+        for (const auto& box : Boxes())
+            ADD_FAILURE() << box.text;
+    }
+}
+
 // Rewritten in place at the same size on the server: the frame waits the
 // settling span as any frame just written, then shows the new picture whole.
 TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
