@@ -93,8 +93,15 @@ TEST_P(PictureReads, AreChosenByWhatAReadCostsWhereTheFrameIsKept)
             EXPECT_EQ(fake.reads[i].size, std::size_t(kViewWidth) * 3);
     } else {
         EXPECT_LE(reads, kMostSharedReads);
-        for (std::size_t i = 2; i + 1 < reads; ++i)
-            EXPECT_EQ(fake.reads[i].offset, fake.reads[i - 1].offset + off_t(fake.reads[i - 1].size)) << "in order";
+        // Between the headers and the bottom-left pixel, the band: from the
+        // first of the view's rows (stored last) to the frame's end, in order.
+        const std::uint32_t stride = Tools::BmpStride(c.width, 24);
+        off_t next = off_t(Tools::kBmpHeadersSize + (kFrameHeight - kViewHeight) * stride);
+        for (std::size_t i = 1; i + 1 < reads; ++i) {
+            EXPECT_EQ(fake.reads[i].offset, next) << "read " << i << " in order";
+            next = fake.reads[i].offset + off_t(fake.reads[i].size);
+        }
+        EXPECT_EQ(next, off_t(Tools::kBmpHeadersSize + kFrameHeight * stride)) << "the band's end";
     }
     for (const auto& read : fake.reads)
         EXPECT_LE(read.size, kLargestPiece);
