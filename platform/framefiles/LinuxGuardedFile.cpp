@@ -138,6 +138,23 @@ GuardedFile::Sample SampleOf(const struct statx& info)
         ns(info.stx_mtime), ns(info.stx_ctime) };
 }
 
+// How far the server's clock runs ahead of ours, by what `sample` adds to
+// what was seen on its mount. Learnt from change times alone, which the
+// server stamps by its own clock, and only where the client is seen to give
+// them: a modification time can be set to anything, and one set ahead would
+// make every file written on the mount look old. A change time is no later
+// than the server's clock was when it was seen; still, one alone (a clock
+// stepped back since) moves the lead by no more than the clock tolerance,
+// too little to make a frame just written look settled.
+std::chrono::nanoseconds LearntAhead(LinuxFileSystems::Mount& mount, const GuardedFile::Sample& sample,
+                                     std::chrono::nanoseconds realNow)
+{
+    mount.change_times_shown = mount.change_times_shown || sample.changed_ns != sample.modified_ns;
+    const auto seen = std::chrono::nanoseconds(sample.changed_ns) - realNow;
+    mount.ahead = std::clamp<std::chrono::nanoseconds>(seen, mount.ahead, mount.ahead + LinuxFrameSettling::kClockTolerance);
+    return mount.change_times_shown ? mount.ahead : std::chrono::nanoseconds {};
+}
+
 }
 
 GuardedFile::GuardedFile(const std::string& fileName)
@@ -163,12 +180,8 @@ GuardedFile::GuardedFile(const std::string& fileName)
             throw Refused(fileName);
         m_before = SampleOf(info);
         const auto realNow = calls.real_time();
-        // Learnt from the change time alone, which the server stamps by its
-        // own clock: a modification time can be set to anything, and one set
-        // ahead would make every file written on the mount look old.
-        mount.ahead = std::max(mount.ahead, std::chrono::nanoseconds(m_before.changed_ns) - realNow);
-        const auto still =
-            Memory().settling.held_still(fileName, m_before, calls.monotonic_time(), realNow + mount.ahead);
+        const auto still = Memory().settling.held_still(fileName, m_before, calls.monotonic_time(),
+                                                        realNow + LearntAhead(mount, m_before, realNow));
         if (still < LinuxFrameSettling::kSettlingSpan)
             throw Core::EAbort();
         m_long_still = still >= LinuxFrameSettling::kStallSpan;
