@@ -222,7 +222,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
 void GuardedFile::expect_size(std::uint64_t size) const
 {
     // Remembered as it is: the wait for the writer goes on next time.
-    if (m_shared && m_size < size && !m_long_still)
+    if (m_checked && m_size < size && !m_long_still)
         throw Core::EAbort();
 }
 

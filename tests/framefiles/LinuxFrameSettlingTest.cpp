@@ -264,6 +264,8 @@ const ShortCase ShortCases[] = {
     { "network_share", kNetwork, EAGAIN, true },
     { "fuse_granting_a_lease", kFuse, 0, true },
     { "cluster_granting_a_lease", kCluster, 0, true },
+    // A lease is refused on a file one does not own: its writer goes unseen.
+    { "another_users_local_file", kLocal, EACCES, true },
     { "local_disk_under_a_lease", kLocal, 0, false },
 };
 
