@@ -739,6 +739,12 @@ protected:
         std::ofstream(Served(number), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    // Frame `number` served, then touched to `modified` (for touch -d).
+    void ServeTouched(int number, const std::vector<std::uint8_t>& bytes, const std::string& modified) const
+    {
+        Serve(number, bytes);
+        ASSERT_EQ(std::system(("touch -m -d '" + modified + "' '" + Served(number).string() + "'").c_str()), 0);
+    }
     // The frame shown, by its four corners: its colour where they agree, else black.
     TColor ShownWhole()
     {
@@ -889,8 +895,7 @@ TEST_P(OnARealShare, AFramePausedBeforeItsPixelsIsWaitedForWithoutABoxThenShown)
 // settling span as any frame just written, then shows the new picture whole.
 TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
 {
-    Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
-    ASSERT_EQ(std::system(("touch -m -d '1 hour ago' '" + Served(1).string() + "'").c_str()), 0);
+    ServeTouched(1, EncodeBmp24(128, 80, Filled(clWhite)), "1 hour ago");
     GuardedTicks(1);
     ASSERT_EQ(Form1->GetFrameNumber(), 2);
     EXPECT_EQ(ShownWhole(), clWhite);
@@ -902,8 +907,7 @@ TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
 // rewritten frame settles all the same.
 TEST_P(OnARealShare, AFrameTouchedAheadThenRewrittenInPlaceSettlesToTheNewPicture)
 {
-    Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
-    ASSERT_EQ(std::system(("touch -m -d '1 hour' '" + Served(1).string() + "'").c_str()), 0);
+    ServeTouched(1, EncodeBmp24(128, 80, Filled(clWhite)), "1 hour");
     TickUntilFrame(2);
     ASSERT_EQ(Form1->GetFrameNumber(), 2);
     EXPECT_EQ(ShownWhole(), clWhite);
@@ -916,8 +920,7 @@ TEST_P(OnARealShare, AFrameTouchedAheadThenRewrittenInPlaceSettlesToTheNewPictur
 TEST_P(OnARealShare, ARenameOntoAFrameDuringItsReadGivesNoBox)
 {
     Testing::FakeFileCalls clocks;
-    Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
-    ASSERT_EQ(std::system(("touch -m -d '1 hour ago' '" + Served(1).string() + "'").c_str()), 0);
+    ServeTouched(1, EncodeBmp24(128, 80, Filled(clWhite)), "1 hour ago");
     clocks.during_read = [&] {
         const auto staged = served / "001.tmp";
         const auto yellow = EncodeBmp24(128, 80, Filled(clYellow));
