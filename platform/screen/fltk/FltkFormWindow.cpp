@@ -117,6 +117,7 @@ void FltkFormWindow::show()
     AskForFrameAtPosition(fl_xid(this));
 }
 
+// The seam's hide is the toolkit's own; both bases ask for it.
 void FltkFormWindow::hide()
 {
     Fl_Double_Window::hide();
