@@ -32,8 +32,10 @@ std::vector<std::string> PlayerCommand(const std::string& player, const std::str
 {
     if (trace == "-")
         return { player };
-    // Only the calls a frame read makes: -T times each, -ttt stamps it.
-    return { "strace", "-f", "-ttt", "-T", "-o", trace, "-e",
+    // Only the calls a frame read makes: -T times each, -ttt stamps it. Under
+    // timeout, which stops its whole group: strace told to stop lets the
+    // player go on.
+    return { "timeout", "300", "strace", "-f", "-ttt", "-T", "-o", trace, "-e",
         "trace=newfstatat,statx,openat,pread64,close,fcntl,fstatfs,fadvise64", player };
 }
 
