@@ -101,6 +101,18 @@ start_sftp_server() {
   echo "$port" >"$folder/port"
 }
 
+# ping_mean [LOG]: the mean round trip of a ping's summary.
+ping_mean() {
+  sed -n 's|.*= [0-9.]*/\([0-9.]*\)/.*|\1|p' "$@"
+}
+
+# round_trip NEAR ADDRESS PING_OPTIONS...: the mean round trip from NEAR, in ms.
+round_trip() {
+  local near=$1 address=$2
+  shift 2
+  ip netns exec "$near" ping -q -i 0.2 "$@" "$address" 2>&1 | ping_mean
+}
+
 # Within 10 s, or fails.
 wait_for() {
   for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
