@@ -13,6 +13,7 @@ build_flags() {
     build) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_BENCH=OFF) ;;
     build-windows) flags=(--no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
                           -DCMAKE_BUILD_TYPE=Release) ;;
+    build-linux) flags=(-DCMAKE_BUILD_TYPE=Release -DWITH_BENCH=OFF -DFLTK_STATIC=ON) ;;
     build-asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address -DWITH_SCREEN=OFF -DWITH_BENCH=OFF) ;;
     build-tsan) flags=(-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DWITH_SCREEN=OFF -DWITH_BENCH=OFF) ;;
     build-bench) flags=(-DCMAKE_BUILD_TYPE=Release -DWITH_BENCH=ON -DWITH_SCREEN=ON) ;;
@@ -32,7 +33,10 @@ configure_and_build() {
   shift
   build_flags "$dir"
   if [ $# -gt 0 ]; then targets=(--target "$@"); fi
-  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+  # Said each time, so that a folder once configured with it does not keep it.
+  local werror=OFF
+  [ "${FRAMEPLAYER_WERROR:-0}" = 1 ] && werror=ON
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" -DFRAMEPLAYER_WERROR=$werror >/dev/null
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 

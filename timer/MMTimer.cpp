@@ -1,5 +1,6 @@
 #include "timer/MMTimer.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StreamErrors.h"
 #include "platform/forms/Application.h"
@@ -127,6 +128,10 @@ void TMMTimer::WndProc(Messaging::TMessage& Msg)
     Core::ScopeGuard leaving([this] { FInOnTimer = false; });
     try {
         FOnTimer(this);
+        TickPending.store(false);
+    } catch (const Core::EAbort&) {
+        // A handler that ended early in silence has not failed: ticks queued
+        // behind it collapse as behind one that returned.
         TickPending.store(false);
     } catch (...) {
         // The flag stays raised: the next tick runs the handler again.

@@ -53,6 +53,8 @@ public:
             return std::span(m_bytes).subspan(offset, count);
         return Read(offset, count);
     }
+    // Read whole at once: the decode asks the file for nothing more.
+    bool whole() const { return m_whole; }
     // A file read whole with its first piece hands out the rest from memory.
     Graphics::PieceCost Cost() const override
     {
@@ -73,6 +75,25 @@ private:
     bool m_whole;
 };
 
+// Decodes `source` into `image`, and tells `file` what size its headers say
+// it has: a file shorter than what they need, or empty, may be one a writer
+// is still at.
+void DecodeSized(FileSource& source, FrameFiles::GuardedFile& file, Graphics::BmpView view,
+                 Graphics::BmpImage& image)
+{
+    try {
+        Graphics::DecodeBmp(source, view, image);
+    } catch (const Core::EReadError&) {
+        // From a file read whole this is the decoder's: too short for the
+        // headers or the colour table it begins.
+        if (source.whole())
+            file.expect_size(file.size() + 1);
+        throw;
+    }
+    // An empty file is one its writer has not begun.
+    file.expect_size(std::max<std::uint64_t>(image.pixels_end, 1));
+}
+
 // Decodes the open file into `image`; where the decode fails, what finish
 // says of the file comes first.
 void DecodeGuarded(FrameFiles::GuardedFile& file, Graphics::BmpView view, std::vector<std::uint8_t>& bytes,
@@ -80,8 +101,7 @@ void DecodeGuarded(FrameFiles::GuardedFile& file, Graphics::BmpView view, std::v
 {
     try {
         FileSource source(file, bytes);
-        Graphics::DecodeBmp(source, view, image);
-        file.expect_size(image.pixels_end);
+        DecodeSized(source, file, view, image);
     } catch (const Core::EAbort&) {
         // Passed over before anything read counts: the next attempt decides,
         // with what was seen of the file still remembered.

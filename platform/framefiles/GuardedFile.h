@@ -33,15 +33,16 @@ public:
     // disk of this machine: each read waits for a server's answer.
     bool shared() const { return m_shared; }
     // `size` bytes from `offset`, every one of them: a file that ends sooner
-    // was changed meanwhile (EFOpenError). EReadError when reading fails.
+    // was changed meanwhile (as at `finish`). EReadError when reading fails.
     void read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size);
     // The size the file's own contents say it has. Where writers go unseen,
     // a file shorter than that is one a writer has paused in: EAbort, until
     // it has held still longer than a writer pauses. Then, and where writers
     // are kept out, a short file is what it is, and this returns.
     void expect_size(std::uint64_t size) const;
-    // After the last read: EFOpenError where the file changed while it was
-    // read. What was read counts only once this has returned.
+    // After the last read, where the file changed while it was read: EAbort
+    // where writers go unseen (the next attempt sees it settle), else
+    // EFOpenError. What was read counts only once this has returned.
     void finish();
 
     // What a file looked like: another file, or the same one written again,

@@ -21,6 +21,10 @@ public:
         // Never behind: a server whose files are stamped later than they can
         // have been written runs ahead at least by so much.
         std::chrono::nanoseconds ahead {};
+        // Its client was seen to give a change time apart from the
+        // modification time: the one the server stamps, which no writer sets
+        // (some FUSE clients give the modification time for both).
+        bool change_times_shown = false;
     };
 
     // The mount of the open file `fd`, whose statx answer is `info`.

@@ -35,6 +35,12 @@ std::chrono::nanoseconds LinuxFrameSettling::held_still(const std::string& path,
     // after it move only the change time.
     if (m_seen_changing)
         return seen;
+    // Modified later than the server's clock said when it last changed the
+    // file: a tool set that time after the last byte (a touch, a copy keeping
+    // times from a machine whose clock runs ahead). Where the client gives the
+    // modification time for both, this never holds.
+    if (sample.modified_ns > sample.changed_ns)
+        return std::max<std::chrono::nanoseconds>(seen, kStallSpan);
     const auto quiet = serverNow - std::chrono::nanoseconds(sample.modified_ns) - kClockTolerance;
     return std::max(seen, quiet);
 }

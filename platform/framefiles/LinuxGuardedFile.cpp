@@ -46,6 +46,17 @@ Core::EFOpenError Refused(const std::string& fileName)
     return Core::FileOpenError(fileName);
 }
 
+// `fileName` changed while it was read. Where nothing kept writers out that
+// is no writer holding it open: one wrote it or renamed another onto it
+// meanwhile (what was read may be the old file, whole), and its settling from
+// the change on decides, in silence.
+[[noreturn]] void ChangedMeanwhile(bool unguarded, const std::string& fileName)
+{
+    if (unguarded)
+        throw Core::EAbort();
+    throw Refused(fileName);
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd)
@@ -127,6 +138,23 @@ GuardedFile::Sample SampleOf(const struct statx& info)
         ns(info.stx_mtime), ns(info.stx_ctime) };
 }
 
+// How far the server's clock runs ahead of ours, by what `sample` adds to
+// what was seen on its mount. Learnt from change times alone, which the
+// server stamps by its own clock, and only where the client is seen to give
+// them: a modification time can be set to anything, and one set ahead would
+// make every file written on the mount look old. A change time is no later
+// than the server's clock was when it was seen; still, one alone (a clock
+// stepped back since) moves the lead by no more than the clock tolerance,
+// too little to make a frame just written look settled.
+std::chrono::nanoseconds LearntAhead(LinuxFileSystems::Mount& mount, const GuardedFile::Sample& sample,
+                                     std::chrono::nanoseconds realNow)
+{
+    mount.change_times_shown = mount.change_times_shown || sample.changed_ns != sample.modified_ns;
+    const auto seen = std::chrono::nanoseconds(sample.changed_ns) - realNow;
+    mount.ahead = std::clamp<std::chrono::nanoseconds>(seen, mount.ahead, mount.ahead + LinuxFrameSettling::kClockTolerance);
+    return mount.change_times_shown ? mount.ahead : std::chrono::nanoseconds {};
+}
+
 }
 
 GuardedFile::GuardedFile(const std::string& fileName)
@@ -152,12 +180,8 @@ GuardedFile::GuardedFile(const std::string& fileName)
             throw Refused(fileName);
         m_before = SampleOf(info);
         const auto realNow = calls.real_time();
-        // Learnt from the change time alone, which the server stamps by its
-        // own clock: a modification time can be set to anything, and one set
-        // ahead would make every file written on the mount look old.
-        mount.ahead = std::max(mount.ahead, std::chrono::nanoseconds(m_before.changed_ns) - realNow);
-        const auto still =
-            Memory().settling.held_still(fileName, m_before, calls.monotonic_time(), realNow + mount.ahead);
+        const auto still = Memory().settling.held_still(fileName, m_before, calls.monotonic_time(),
+                                                        realNow + LearntAhead(mount, m_before, realNow));
         if (still < LinuxFrameSettling::kSettlingSpan)
             throw Core::EAbort();
         m_long_still = still >= LinuxFrameSettling::kStallSpan;
@@ -190,7 +214,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
         }
         // Shorter than it was when opened: cut by someone meanwhile.
         if (got == 0)
-            throw Refused(m_file_name);
+            ChangedMeanwhile(m_checked, m_file_name);
         done += std::size_t(got);
     }
 }
@@ -198,7 +222,7 @@ void GuardedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_
 void GuardedFile::expect_size(std::uint64_t size) const
 {
     // Remembered as it is: the wait for the writer goes on next time.
-    if (m_shared && m_size < size && !m_long_still)
+    if (m_checked && m_size < size && !m_long_still)
         throw Core::EAbort();
 }
 
@@ -208,8 +232,10 @@ void GuardedFile::finish()
         // Fetched fresh where the client's cache would hide a change made on
         // the server during the read.
         struct statx after {};
-        if (CurrentFileCalls().stat(int(m_handle), m_shared, after) != 0 || SampleOf(after) != m_before)
+        if (CurrentFileCalls().stat(int(m_handle), m_shared, after) != 0)
             throw Refused(m_file_name);
+        if (SampleOf(after) != m_before)
+            ChangedMeanwhile(m_checked, m_file_name);
     }
     Memory().settling.forget(m_file_name);
 }

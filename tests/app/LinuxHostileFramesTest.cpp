@@ -13,6 +13,7 @@
 #include "tests/support/linux/OtherProcess.h"
 #include "tools/bmp/BmpWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cerrno>
@@ -508,6 +509,23 @@ TEST_F(HostileFrames, OnAShareAFrameNotYetKnownWholeAndAFirstHoldBackAreWaitedFo
     EXPECT_EQ(Form1->GetFrameNumber(), 2);
 }
 
+// A wait is no failure: ticks that queued up while a frame was waited for
+// collapse into the one read, as behind a frame shown.
+TEST_F(HostileFrames, SixTicksQueuedBehindAWaitingReadRunItOnce)
+{
+    Testing::FakeFileCalls share;
+    share.kind = FrameFiles::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    WriteFrame(1, 128, 80, Filled(clWhite));
+    for (int tick = 0; tick < 6; ++tick)
+        service.fire_all();
+    Pump();
+    Pump();
+    EXPECT_EQ(std::count(share.calls.begin(), share.calls.end(), "open"), 1);
+    EXPECT_EQ(Form1->GetFrameNumber(), 1);
+    EXPECT_TRUE(Boxes().empty());
+}
+
 namespace {
 
 constexpr int kRenderedFrames = 4;
@@ -521,11 +539,13 @@ constexpr auto kTickPeriod = 200ms;
 // in two halves with a pause between them; or a finished effect copied there.
 class LiveRenderer : public HostileFrames {
 protected:
-    // Frames 1 to kCopiedFrames copied into `copiedInto` keeping their old
-    // modification times (the copy's change time is now), then played a tick
-    // each 200 ms: each is shown on the tick after the one before. Prints the
-    // ticks and the time from the button to the last, for `label`.
-    void PlayCopied(const std::filesystem::path& copiedInto, const std::string& label)
+    // Frames 1 to kCopiedFrames copied into `copiedInto` keeping the
+    // modification times they were given (`modified`, for touch -d; the copy's
+    // change time is now), then played a tick each 200 ms: each is shown on
+    // the tick after the one before. Prints the ticks and the time from the
+    // button to the last, for `label`.
+    void PlayCopied(const std::filesystem::path& copiedInto, const std::string& label,
+                    const std::string& modified = "1 hour ago")
     {
         const auto staged = app.folder() / "staged";
         std::filesystem::create_directory(staged);
@@ -534,7 +554,7 @@ protected:
             std::ofstream(staged / FramePath(n).filename(), std::ios::binary)
                 .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
         }
-        const std::string copy = "touch -m -d '1 hour ago' '" + staged.string() + "'/*.bmp && cp -p '" +
+        const std::string copy = "touch -m -d '" + modified + "' '" + staged.string() + "'/*.bmp && cp -p '" +
                                  staged.string() + "'/*.bmp '" + copiedInto.string() + "'";
         ASSERT_EQ(std::system(copy.c_str()), 0);
         Testing::HangWatchdog watchdog("playback of a copied sequence", 60s);
@@ -555,11 +575,18 @@ protected:
         EXPECT_TRUE(Boxes().empty());
     }
 
+    // How the renderer writes each frame: growing from empty, or at its full
+    // size first and then filled (as a Windows copy onto a share does); and
+    // whether it touches frame 1 an hour ahead once written.
+    enum class Filling { fromEmpty, atFullSize };
+    enum class FirstFrame { asWritten, touchedAhead };
+
     // Plays while frames 1 to kRenderedFrames are rendered into `writtenInto`,
     // pausing `pause` in each: every frame shown is whole, none is skipped and
     // nothing is reported.
     void PlayWhileRendered(const std::filesystem::path& writtenInto, std::chrono::milliseconds pause = 400ms,
-                           const std::string& label = "")
+                           const std::string& label = "", Filling filling = Filling::fromEmpty,
+                           FirstFrame first = FirstFrame::asWritten)
     {
         std::vector<std::vector<std::uint8_t>> pictures;
         std::vector<std::string> paths;
@@ -573,12 +600,17 @@ protected:
                 const auto& picture = pictures[std::size_t(n)];
                 const std::size_t half = picture.size() / 2;
                 const int fd = ::open(paths[std::size_t(n)].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (fd < 0 || ::write(fd, picture.data(), half) != ssize_t(half))
+                if (fd < 0 || (filling == Filling::atFullSize && ::ftruncate(fd, off_t(picture.size())) != 0))
+                    return 1;
+                if (::write(fd, picture.data(), half) != ssize_t(half))
                     return 1;
                 ::usleep(useconds_t(std::chrono::microseconds(pause).count()));
                 if (::write(fd, picture.data() + half, picture.size() - half) != ssize_t(picture.size() - half))
                     return 2;
                 ::close(fd);
+                if (n == 0 && first == FirstFrame::touchedAhead &&
+                    std::system(("touch -m -d '1 hour' '" + paths[0] + "'").c_str()) != 0)
+                    return 3;
             }
             return 0;
         });
@@ -631,6 +663,18 @@ TEST_F(LiveRenderer, OnAShareShowingTheChangeTimeACopiedSequencePlaysAtTheFullRa
     share.lease_answer = EAGAIN;
     share.system_clocks = true;
     PlayCopied(EffectFolderPath(), "faked network share");
+}
+
+// Modification times ahead of the server's clock, as a copy keeping times
+// from a machine whose clock runs ahead leaves them: set after the last
+// byte, so each frame is finished and plays at once.
+TEST_F(LiveRenderer, OnAShareShowingTheChangeTimeASequenceModifiedAheadPlaysAtTheFullRateFromFrame1)
+{
+    Testing::FakeFileCalls share;
+    share.kind = FrameFiles::FileSystemKind::network;
+    share.lease_answer = EAGAIN;
+    share.system_clocks = true;
+    PlayCopied(EffectFolderPath(), "faked network share, modified an hour ahead", "1 hour");
 }
 
 // The frame folder is a FUSE mount of a folder the renderer writes into
@@ -695,6 +739,12 @@ protected:
         std::ofstream(Served(number), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    // Frame `number` served, then touched to `modified` (for touch -d).
+    void ServeTouched(int number, const std::vector<std::uint8_t>& bytes, const std::string& modified) const
+    {
+        Serve(number, bytes);
+        ASSERT_EQ(std::system(("touch -m -d '" + modified + "' '" + Served(number).string() + "'").c_str()), 0);
+    }
     // The frame shown, by its four corners: its colour where they agree, else black.
     TColor ShownWhole()
     {
@@ -704,6 +754,35 @@ protected:
             if (frame.Pixel(x, y) != colour)
                 return clBlack;
         return colour;
+    }
+
+    // Ticks a tick period apart until frame `number` is the next, or long after it should be.
+    void TickUntilFrame(int number)
+    {
+        Testing::HangWatchdog watchdog("a frame settling", 30s);
+        for (int tick = 0; tick < 50 && Form1->GetFrameNumber() < number; ++tick) {
+            std::this_thread::sleep_for(kTickPeriod);
+            Tick();
+        }
+    }
+    // Frame 1, shown, is rewritten in place at the same size on the server:
+    // it waits the settling span as any frame just written, then shows the
+    // new picture whole.
+    void RewriteInPlace()
+    {
+        const auto yellow = EncodeBmp24(128, 80, Filled(clYellow));
+        {
+            std::fstream inPlace(Served(1), std::ios::binary | std::ios::in | std::ios::out);
+            inPlace.write(reinterpret_cast<const char*>(yellow.data()), std::streamsize(yellow.size()));
+        }
+        ASSERT_EQ(std::filesystem::file_size(Served(1)), yellow.size());
+        Press();
+        GuardedTicks(1);
+        EXPECT_EQ(Form1->GetFrameNumber(), 1) << "shown before it could have settled";
+        TickUntilFrame(2);
+        EXPECT_EQ(Form1->GetFrameNumber(), 2);
+        EXPECT_EQ(ShownWhole(), clYellow);
+        EXPECT_TRUE(Boxes().empty());
     }
 
     const std::filesystem::path served = app.folder() / "served";
@@ -747,6 +826,16 @@ INSTANTIATE_TEST_SUITE_P(EveryShareAndPause, StalledWriterOnARealShare,
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
+// Frame 1 touched an hour ahead, then frames written at their full size
+// first and filled after a pause: the touch tells nothing of the server's
+// clock (these clients give the modification time as the change time), so
+// every later frame still settles, and none is shown torn.
+TEST_P(OnARealShare, AfterAFrameTouchedAheadFramesFilledAtTheirFullSizeAreNeverTorn)
+{
+    PlayWhileRendered(served, 400ms, std::string(GetParam().name) + ", filled at full size after a touched frame, ",
+                      Filling::atFullSize, FirstFrame::touchedAhead);
+}
+
 // Cut short for good: waited for until it has held still for the stall span
 // (the fake's clock stands for the wait), then shown as far as it goes.
 TEST_P(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
@@ -771,29 +860,79 @@ TEST_P(OnARealShare, AFrameCutShortForGoodIsShownAfterTheStallSpan)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A writer pausing before the frame holds what its headers need, for longer
+// than the settling span: not yet begun (an empty file), or inside the colour
+// table of an 8-bit frame. Waited for without a box (the fake's clock stands
+// for the pause), then shown whole once written.
+TEST_P(OnARealShare, AFramePausedBeforeItsPixelsIsWaitedForWithoutABoxThenShown)
+{
+    const std::vector<TColor> palette(256, clYellow);
+    auto whole = Tools::BmpHeaders({ 128, 80, 8, 0, 256, 128 * 80 }, palette);
+    whole.resize(whole.size() + 128 * 80, 0);
+    for (std::size_t pausedAt : { std::size_t(0), std::size_t(Tools::kBmpHeadersSize + 512) }) {
+        SCOPED_TRACE("paused after " + std::to_string(pausedAt) + " bytes");
+        Testing::FakeFileCalls clocks;
+        Press();
+        Serve(1, { whole.begin(), whole.begin() + std::ptrdiff_t(pausedAt) });
+        for (auto wait : { 0s, 1s, 8s }) {
+            clocks.advance(wait);
+            GuardedTicks(1);
+            EXPECT_EQ(Form1->GetFrameNumber(), 1) << "after " << wait.count() << " s more";
+        }
+        Serve(1, whole);
+        for (int tick = 0; tick < 3 && Form1->GetFrameNumber() == 1; ++tick) {
+            GuardedTicks(1);
+            clocks.advance(1s);
+        }
+        EXPECT_EQ(Form1->GetFrameNumber(), 2);
+        EXPECT_EQ(ShownWhole(), clYellow);
+        for (const auto& box : Boxes())
+            ADD_FAILURE() << box.text;
+    }
+}
+
 // Rewritten in place at the same size on the server: the frame waits the
 // settling span as any frame just written, then shows the new picture whole.
 TEST_P(OnARealShare, AFrameRewrittenAtTheSameSizeSettlesToTheNewPicture)
 {
-    Serve(1, EncodeBmp24(128, 80, Filled(clWhite)));
-    ASSERT_EQ(std::system(("touch -m -d '1 hour ago' '" + Served(1).string() + "'").c_str()), 0);
+    ServeTouched(1, EncodeBmp24(128, 80, Filled(clWhite)), "1 hour ago");
     GuardedTicks(1);
     ASSERT_EQ(Form1->GetFrameNumber(), 2);
     EXPECT_EQ(ShownWhole(), clWhite);
+    RewriteInPlace();
+}
 
-    const auto yellow = EncodeBmp24(128, 80, Filled(clYellow));
-    {
-        std::fstream inPlace(Served(1), std::ios::binary | std::ios::in | std::ios::out);
-        inPlace.write(reinterpret_cast<const char*>(yellow.data()), std::streamsize(yellow.size()));
-    }
-    ASSERT_EQ(std::filesystem::file_size(Served(1)), yellow.size());
-    Press();
+// Touched an hour ahead first (these clients give the modification time as
+// the change time): that tells nothing of the server's clock, and the
+// rewritten frame settles all the same.
+TEST_P(OnARealShare, AFrameTouchedAheadThenRewrittenInPlaceSettlesToTheNewPicture)
+{
+    ServeTouched(1, EncodeBmp24(128, 80, Filled(clWhite)), "1 hour");
+    TickUntilFrame(2);
+    ASSERT_EQ(Form1->GetFrameNumber(), 2);
+    EXPECT_EQ(ShownWhole(), clWhite);
+    RewriteInPlace();
+}
+
+// Renamed into place on the server while the old frame is being read, as
+// writers are told to: what was read is the old file, whole, so no box; the
+// new frame settles and is shown (the fake's clock stands for the wait).
+TEST_P(OnARealShare, ARenameOntoAFrameDuringItsReadGivesNoBox)
+{
+    Testing::FakeFileCalls clocks;
+    ServeTouched(1, EncodeBmp24(128, 80, Filled(clWhite)), "1 hour ago");
+    clocks.during_read = [&] {
+        const auto staged = served / "001.tmp";
+        const auto yellow = EncodeBmp24(128, 80, Filled(clYellow));
+        std::ofstream(staged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(yellow.data()), std::streamsize(yellow.size()));
+        std::filesystem::rename(staged, Served(1));
+    };
     GuardedTicks(1);
-    EXPECT_EQ(Form1->GetFrameNumber(), 1) << "shown before it could have settled";
-    Testing::HangWatchdog watchdog("a rewritten frame settling", 30s);
-    for (int tick = 0; tick < 50 && Form1->GetFrameNumber() == 1; ++tick) {
-        std::this_thread::sleep_for(kTickPeriod);
-        Tick();
+    EXPECT_TRUE(Boxes().empty());
+    for (int tick = 0; tick < 3 && Form1->GetFrameNumber() == 1; ++tick) {
+        clocks.advance(1s);
+        GuardedTicks(1);
     }
     EXPECT_EQ(Form1->GetFrameNumber(), 2);
     EXPECT_EQ(ShownWhole(), clYellow);

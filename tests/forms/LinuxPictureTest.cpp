@@ -93,8 +93,15 @@ TEST_P(PictureReads, AreChosenByWhatAReadCostsWhereTheFrameIsKept)
             EXPECT_EQ(fake.reads[i].size, std::size_t(kViewWidth) * 3);
     } else {
         EXPECT_LE(reads, kMostSharedReads);
-        for (std::size_t i = 2; i + 1 < reads; ++i)
-            EXPECT_EQ(fake.reads[i].offset, fake.reads[i - 1].offset + off_t(fake.reads[i - 1].size)) << "in order";
+        // Between the headers and the bottom-left pixel, the band: from the
+        // first of the view's rows (stored last) to the frame's end, in order.
+        const std::uint32_t stride = Tools::BmpStride(c.width, 24);
+        off_t next = off_t(Tools::kBmpHeadersSize + (kFrameHeight - kViewHeight) * stride);
+        for (std::size_t i = 1; i + 1 < reads; ++i) {
+            EXPECT_EQ(fake.reads[i].offset, next) << "read " << i << " in order";
+            next = fake.reads[i].offset + off_t(fake.reads[i].size);
+        }
+        EXPECT_EQ(next, off_t(Tools::kBmpHeadersSize + kFrameHeight * stride)) << "the band's end";
     }
     for (const auto& read : fake.reads)
         EXPECT_LE(read.size, kLargestPiece);
@@ -158,15 +165,17 @@ TEST_F(GuardedLoad, NothingIsReadOfAFileOverTheLimit)
 }
 
 // A file that changed while it was read is one being written, whatever the
-// decoder made of the torn bytes; once it holds still, they are what they are.
+// decoder made of the torn bytes: passed over in silence. Once it has settled,
+// they are what they are.
 TEST_F(GuardedLoad, AChangeDuringTheReadOutranksWhatTheDecoderMadeOfIt)
 {
     OnAShare();
     Write(Tools::EncodeBmp24(16, 16, std::vector<Graphics::TColor>(256, Graphics::clWhite)));
     fake.real += std::chrono::hours(1);
     fake.during_read = [this] { Write(std::vector<std::uint8_t>(5000, 'X')); };
-    EXPECT_EQ(Load(), "Cannot open file " + path);
-    fake.real += std::chrono::hours(1);
+    EXPECT_EQ(Load(), kWaits);
+    EXPECT_EQ(Load(), kWaits) << "seen changing: it settles first";
+    fake.advance(std::chrono::seconds(1));
     EXPECT_THROW(picture.LoadFromFile(path), Graphics::EInvalidGraphic);
 }
 
@@ -187,5 +196,73 @@ TEST_F(GuardedLoad, AFrameShorterThanItsHeadersIsWaitedForFromLoadToLoad)
     EXPECT_EQ(picture.Bitmap()->Pixel(0, 15), Graphics::clWhite);
     EXPECT_EQ(picture.Bitmap()->Pixel(0, 0), Graphics::clBlack);
 }
+
+// A 16 x 16 8-bit frame, its every entry `colour`.
+std::vector<std::uint8_t> EightBitFrame(Graphics::TColor colour)
+{
+    const std::vector<Graphics::TColor> palette(256, colour);
+    const std::uint32_t stride = Tools::BmpStride(16, 8);
+    auto file = Tools::BmpHeaders({16, 16, 8, 0, 256, stride * 16}, palette);
+    file.resize(file.size() + stride * 16, 0);
+    return file;
+}
+
+struct ShortFile {
+    const char* name;
+    std::size_t size; // of the whole frame's first bytes
+    std::string outcome; // once judged
+};
+
+void PrintTo(const ShortFile& c, std::ostream* os) { *os << c.name; }
+
+const ShortFile kShortFiles[] = {
+    {"Empty", 0, "loaded"},
+    {"CutInsideTheFileHeader", 10, Core::SReadError},
+    {"CutInsideTheInfoHeader", 30, Core::SReadError},
+    {"CutInsideTheColourTable", Tools::kBmpHeadersSize + 512, Core::SReadError},
+};
+
+class ShortLoad : public GuardedLoad, public testing::WithParamInterface<ShortFile> {};
+
+// Too short for what its headers (or any headers) need: on a share it is one
+// a writer has paused in, waited for as a frame cut inside its pixels is, and
+// judged only once it has held still for the stall span; on a disk of this
+// machine, under a lease, it is judged at once.
+TEST_P(ShortLoad, IsWaitedForOnAShareAndJudgedAtOnceOnADisk)
+{
+    const auto whole = EightBitFrame(Graphics::clYellow);
+    Write({whole.begin(), whole.begin() + std::ptrdiff_t(GetParam().size)});
+    {
+        Testing::FakeFileCalls disk;
+        disk.kind = FileSystemKind::local;
+        disk.lease_answer = 0;
+        EXPECT_EQ(Load(), GetParam().outcome) << "on a disk";
+    }
+    OnAShare();
+    for (auto wait : {std::chrono::seconds(0), std::chrono::seconds(1), std::chrono::seconds(8)}) {
+        fake.advance(wait);
+        EXPECT_EQ(Load(), kWaits) << "after " << wait.count() << " s more";
+    }
+    fake.advance(std::chrono::seconds(1));
+    EXPECT_EQ(Load(), GetParam().outcome) << "held still for the stall span";
+}
+
+// The writer goes on after its pause: the frame settles and is shown whole.
+TEST_P(ShortLoad, IsShownWholeOnceItsWriterGoesOn)
+{
+    OnAShare();
+    const auto whole = EightBitFrame(Graphics::clYellow);
+    Write({whole.begin(), whole.begin() + std::ptrdiff_t(GetParam().size)});
+    fake.advance(std::chrono::seconds(5));
+    EXPECT_EQ(Load(), kWaits);
+    Write(whole);
+    EXPECT_EQ(Load(), kWaits) << "seen changing: it settles first";
+    fake.advance(std::chrono::seconds(1));
+    EXPECT_EQ(Load(), "loaded");
+    EXPECT_EQ(picture.Bitmap()->Pixel(0, 0), Graphics::clYellow);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxPicture, ShortLoad, testing::ValuesIn(kShortFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }

@@ -152,14 +152,16 @@ const SettlingCase SettlingCases[] = {
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
     // The client's cache still answers with the file as it was before the read.
-    { "changed_during_the_read_is_refused_though_the_cache_hides_it", true,
+    { "changed_during_the_read_is_passed_over_though_the_cache_hides_it", true,
         [](SettlingFrame& t) {
             t.fake.attribute_cache = true;
             t.Write("frame.bmp", t.firstHalf);
             t.fake.real += 1h;
             t.fake.during_read = [&t] { t.Append(t.secondHalf); };
-            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected("Cannot open file " + t.path));
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.real += 1h;
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits)) << "seen changing: it settles first";
+            t.fake.advance(1s);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
     // Stamped later than our clock says it is: the server's clock runs ahead,
@@ -168,12 +170,51 @@ const SettlingCase SettlingCases[] = {
         [](SettlingFrame& t) {
             t.fake.real -= 10s;
             t.Write("frame.bmp", t.whole);
-            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            // Each look moves what is known of the lead by the tolerance at most.
+            for (int look = 0; look < 5; ++look)
+                EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
             t.fake.advance(1s);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
             std::filesystem::rename(t.path, t.folder.path() / "old.bmp");
             t.fake.advance(3s);
             EXPECT_EQ(t.Read((t.folder.path() / "old.bmp").string()), SettlingFrame::Expected(t.whole));
+        } },
+    // A change time far ahead of our clock (the server's clock stepped back
+    // since) is one sample: it does not make the next frame written look old.
+    { "one_change_time_far_ahead_leaves_a_frame_just_written_waiting", true,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.whole);
+            std::filesystem::rename(t.path, t.folder.path() / "renamed.bmp");
+            t.fake.real -= 1h;
+            EXPECT_EQ(t.Read((t.folder.path() / "renamed.bmp").string()), SettlingFrame::Expected(kWaits));
+            t.fake.real += 1h;
+            t.Write("frame.bmp", t.whole);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+        } },
+    // Where the client gives the modification time as the change time, a
+    // frame touched ahead tells nothing of the server's clock: the frames
+    // written after it still settle.
+    { "a_frame_touched_ahead_leaves_later_frames_waiting_where_no_change_time_is_given", true,
+        [](SettlingFrame& t) {
+            t.fake.change_time_is_modified = true;
+            t.Write("frame.bmp", t.whole);
+            t.SetModified(1h);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(1s);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+            t.Write("next.bmp", t.whole);
+            EXPECT_EQ(t.Read((t.folder.path() / "next.bmp").string()), SettlingFrame::Expected(kWaits));
+        } },
+    // Modified later than its server's clock said when it last changed it: a
+    // tool set that time after the last byte, so it is finished; the lead is
+    // not taken from it.
+    { "a_frame_modified_ahead_of_its_change_time_is_shown_at_once", true,
+        [](SettlingFrame& t) {
+            t.Write("frame.bmp", t.whole);
+            t.SetModified(1h);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+            t.Write("next.bmp", t.whole);
+            EXPECT_EQ(t.Read((t.folder.path() / "next.bmp").string()), SettlingFrame::Expected(kWaits));
         } },
 };
 
@@ -223,6 +264,8 @@ const ShortCase ShortCases[] = {
     { "network_share", kNetwork, EAGAIN, true },
     { "fuse_granting_a_lease", kFuse, 0, true },
     { "cluster_granting_a_lease", kCluster, 0, true },
+    // A lease is refused on a file one does not own: its writer goes unseen.
+    { "another_users_local_file", kLocal, EACCES, true },
     { "local_disk_under_a_lease", kLocal, 0, false },
 };
 
@@ -267,10 +310,10 @@ TEST_P(ShortFrame, IsWaitedForWhereAWriterCouldHavePausedInIt)
     EXPECT_EQ(Load(), "loaded");
     EXPECT_EQ(got, firstHalf);
 
-    // The writer goes on (stamped by the fake's clock): the rest settles as
-    // any frame does, whole.
+    // The writer goes on, stamped now by the file system's clock, set to the
+    // fake's: the rest settles as any frame does, whole.
+    fake.real = FrameFiles::SystemFileCalls().real_time();
     Append(secondHalf);
-    SetModified(0s);
     EXPECT_EQ(Load(), waited ? kWaits : "loaded");
     fake.advance(1s);
     EXPECT_EQ(Load(), "loaded");

@@ -1,4 +1,5 @@
 #include "platform/framefiles/GuardedFile.h"
+#include "platform/framefiles/LinuxFrameSettling.h"
 #include "tests/framefiles/ForcedFileCalls.h"
 #include "tests/support/linux/OtherProcess.h"
 
@@ -148,6 +149,12 @@ const Change Changes[] = {
     { "rewritten_larger", [](const std::string& path) { Rewrite(path, Pattern(5000, 9)); } },
     { "rewritten_smaller", [](const std::string& path) { Rewrite(path, Pattern(1000, 9)); } },
     { "cut_short", [](const std::string& path) { std::filesystem::resize_file(path, 10); } },
+    // The old file is still whole; only its name moved on.
+    { "renamed_onto",
+        [](const std::string& path) {
+            Rewrite(path + ".new", Pattern(3000, 9));
+            std::filesystem::rename(path + ".new", path);
+        } },
     // Same size and bytes, written again: only its time tells.
     { "touched",
         [](const std::string& path) {
@@ -160,9 +167,10 @@ class UnleasedRead : public ForcedFileCalls, public testing::WithParamInterface<
 
 }
 
-// Where nothing keeps writers out, a file whose size or time moves while it
-// is read counts as being written; once it holds still it is read whole.
-TEST_P(UnleasedRead, AFileThatChangesWhileReadIsRefusedThenReadWholeOnceStill)
+// Where nothing keeps writers out, a file whose size, time or identity moves
+// while it is read counts as being written: no writer holds it open, so it is
+// passed over in silence, and read whole once it has settled from the change.
+TEST_P(UnleasedRead, AFileThatChangesWhileReadIsWaitedForThenReadWholeOnceSettled)
 {
     GetParam().force(fake);
     // Files written long ago: no writer can still be at them.
@@ -171,7 +179,9 @@ TEST_P(UnleasedRead, AFileThatChangesWhileReadIsRefusedThenReadWholeOnceStill)
         SCOPED_TRACE(change.name);
         const std::string path = Write("frame.bmp", Pattern(3000, 1));
         fake.during_read = [&] { change.make(path); };
-        EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>("Cannot open file " + path)));
+        EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(kWaits)));
+        EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(kWaits))) << "seen changing: it settles first";
+        fake.advance(FrameFiles::LinuxFrameSettling::kSettlingSpan);
         EXPECT_EQ(Read(path), (std::variant<Bytes, std::string>(Contents(path))));
     }
 }
@@ -190,9 +200,9 @@ void TwoPieces(FrameFiles::GuardedFile& file)
 }
 
 // One check covers every piece: a file that changed while it was read in
-// pieces is refused as one being written, by the piece that finds it cut or
-// by the check after the last.
-TEST_P(UnleasedRead, AReadInPiecesThatMeetsAChangeIsRefused)
+// pieces is passed over as one being written, by the piece that finds it cut
+// or by the check after the last.
+TEST_P(UnleasedRead, AReadInPiecesThatMeetsAChangeIsPassedOver)
 {
     GetParam().force(fake);
     fake.real += 1h;
@@ -200,8 +210,11 @@ TEST_P(UnleasedRead, AReadInPiecesThatMeetsAChangeIsRefused)
         SCOPED_TRACE(change.name);
         const std::string path = Write("frame.bmp", Pattern(3000, 1));
         fake.during_read = [&] { change.make(path); };
-        EXPECT_EQ(ReadInPieces(path, TwoPieces), "Cannot open file " + path);
-        EXPECT_EQ(ReadInPieces(path, TwoPieces), "loaded") << "still";
+        EXPECT_EQ(ReadInPieces(path, TwoPieces), kWaits);
+        fake.advance(FrameFiles::LinuxFrameSettling::kSettlingSpan);
+        EXPECT_EQ(ReadInPieces(path, TwoPieces), kWaits) << "seen changing: it settles first";
+        fake.advance(FrameFiles::LinuxFrameSettling::kSettlingSpan);
+        EXPECT_EQ(ReadInPieces(path, TwoPieces), "loaded") << "settled";
     }
 }
 

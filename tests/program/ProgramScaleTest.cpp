@@ -66,7 +66,7 @@ TEST_P(ProgramScaleTest, ShowsTheWholeFormInProportionAtTheScreensScale)
     const WindowGeometry client = client_area();
     EXPECT_THAT(client.width, Near(GetParam().width));
     EXPECT_THAT(client.height, Near(GetParam().height));
-    if (kOwnFrame[0] == 0 && kOwnFrame[1] == 0) {
+    if (!kUnderWine) {
         EXPECT_EQ(client.left, scale.edge(255));
         EXPECT_EQ(client.top, scale.edge(114));
     }

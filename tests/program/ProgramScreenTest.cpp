@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +32,17 @@ TEST_F(ProgramScreenTest, StartsWithTheStoredFormAtItsPlace)
     ASSERT_NE(window, 0u);
     EXPECT_EQ(ButtonMismatch(grab_client()), "");
 
+    // The client area lies inside whatever frame the system counts for the
+    // window's style: Windows promises no border or caption size.
     const WindowGeometry geometry = window_manager->geometry(window);
-    EXPECT_EQ(geometry.left, kClientArea.left);
-    EXPECT_EQ(geometry.top, kClientArea.top);
-    EXPECT_EQ(geometry.width, kClientArea.width);
-    EXPECT_EQ(geometry.height, kClientArea.height);
+    const std::optional<SystemPlace> place = system_place(window);
+    ASSERT_TRUE(place.has_value()) << "the system does not say where the window is";
+    EXPECT_EQ(place->left, kFormPlace.left);
+    EXPECT_EQ(place->top, kFormPlace.top);
+    EXPECT_EQ(geometry.left, place->client_left);
+    EXPECT_EQ(geometry.top, place->client_top);
+    EXPECT_EQ(geometry.width, kFormPlace.width);
+    EXPECT_EQ(geometry.height, kFormPlace.height);
     EXPECT_EQ(Xdo::WindowName(window), "Form1");
 }
 
@@ -54,16 +61,12 @@ TEST_F(ProgramScreenTest, TheHintsForTheWindowManagerCarryTheTitle)
 // its colour in the new area.
 TEST_F(ProgramScreenTest, GrownItKeepsTheControlsInPlaceAndShowsTheFormColourInTheNewArea)
 {
+    if (kUnderWine)
+        GTEST_SKIP() << "Wine 10 takes a resize of its window only from a window manager: "
+                        "WineProgramWindowManagerTest grows the Windows program";
     const WindowId window = start_shown();
     ASSERT_NE(window, 0u);
-    const int width = kClientArea.width + 97;
-    const int height = kClientArea.height + 61;
-    Xdo::Resize(window, width, height);
-    wait_for_client("the grown form", [&](const RgbImage& client) -> std::string {
-        if (client.width != width || client.height != height)
-            return "a client area of " + std::to_string(client.width) + " x " + std::to_string(client.height);
-        return StartMismatch(client);
-    });
+    grow_and_wait_for_the_form(window);
 }
 
 // The button has the focus from the start: Enter alone starts playback.

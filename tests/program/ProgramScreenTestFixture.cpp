@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -294,6 +295,32 @@ std::vector<int> ProgramScreenTestFixture::frames_over_several_ticks()
 WindowGeometry ProgramScreenTestFixture::client_area() const
 {
     return window_manager->geometry(m_window);
+}
+
+void ProgramScreenTestFixture::grow_and_wait_for_the_form(WindowId window)
+{
+    const int width = kFormPlace.width + 97;
+    const int height = kFormPlace.height + 61;
+    Xdo::Resize(window, width, height);
+    wait_for_client("the grown form", [&](const RgbImage& client) -> std::string {
+        if (client.width != width || client.height != height)
+            return "a client area of " + std::to_string(client.width) + " x " + std::to_string(client.height);
+        return StartMismatch(client, kFormColour, scale);
+    });
+}
+
+std::optional<SystemPlace> ProgramScreenTestFixture::system_place(WindowId window) const
+{
+    if (!kUnderWine) {
+        const WindowGeometry client = window_manager->geometry(window);
+        return SystemPlace{client.left, client.top, client.left, client.top};
+    }
+    const ProgramResult result = RunProgram({"wine", WINDOWS_WINDOW_PLACE, Xdo::WindowName(window)}, kWaitLimit);
+    SystemPlace place;
+    std::istringstream words(result.output);
+    if (result.exit_code != 0 || !(words >> place.left >> place.top >> place.client_left >> place.client_top))
+        return std::nullopt;
+    return place;
 }
 
 RgbImage ProgramScreenTestFixture::grab_client() const

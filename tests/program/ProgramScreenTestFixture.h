@@ -14,19 +14,25 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ScreenTest {
 
-// Where the stored form puts the main window's client area on a screen
-// without a window manager. The window's outer corner is at 255, 114; the
-// client area lies inside whatever frame the window's own system counts in
-// the window's place (FRAMEPLAYER_OWN_FRAME: none for the toolkit's window,
-// the Windows border and title bar under Wine, which leaves drawing them to a
-// window manager).
-inline constexpr int kOwnFrame[2] = {FRAMEPLAYER_OWN_FRAME};
-inline constexpr WindowGeometry kClientArea{255 + kOwnFrame[0], 114 + kOwnFrame[1], 423, 293};
+// Where the stored form puts the main window: its outer corner (the frame and
+// title bar that the window's own system counts in the window included: none
+// for the toolkit's window, the Windows ones under Wine, which leaves drawing
+// them to a window manager) and its client area's size.
+inline constexpr WindowGeometry kFormPlace{255, 114, 423, 293};
+
+// A window's outer corner and its client area's, on the screen.
+struct SystemPlace {
+    int left = 0;
+    int top = 0;
+    int client_left = 0;
+    int client_top = 0;
+};
 
 // The program is copied under a name that shows the title rule: no
 // directory, nothing from the first "." on, the rest after the first letter
@@ -116,8 +122,17 @@ protected:
     // nothing hands it to a control. Expects frame 1 in place, frame 2
     // refused and the player at rest.
     void play_through_error_boxes(WindowId window, int rounds, const std::function<bool(WindowId)>& activate);
+    // Resizes the window's client area to 97 x 61 pixels more, as the window
+    // manager does for a drag of its corner, and waits until it shows the
+    // picture before the first press at that size: the controls in place,
+    // the form's colour in the new area.
+    void grow_and_wait_for_the_form(WindowId window);
     // Where the main window's client area is on the screen now.
     WindowGeometry client_area() const;
+    // Where the window's own system has the window (under Wine, as Windows
+    // reports it to a program; the toolkit's window has no frame of its own,
+    // so there both corners are the X window's). Nothing when it does not say.
+    std::optional<SystemPlace> system_place(WindowId window) const;
     RgbImage grab_client() const;
     // Saves the whole screen for a look at a failure; returns where.
     std::string save_screen(const std::string& label) const;

@@ -28,10 +28,6 @@ using Clock = std::chrono::steady_clock;
 [[maybe_unused]] ::testing::Environment* const kWindowManager =
     ::testing::AddGlobalTestEnvironment(new WindowManagerSession);
 
-// Where the form puts its window: the outer corner of the frame, as in the
-// framework the program was designed against, and the client area's size.
-constexpr WindowGeometry kFormPlace{255, 114, 423, 293};
-
 // The error box's stop sign, in its client area: a red disc.
 constexpr int kSignX = 32;
 constexpr int kSignY = 19;

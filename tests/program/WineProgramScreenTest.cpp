@@ -20,8 +20,6 @@
 namespace ScreenTest {
 namespace {
 
-using ::testing::Contains;
-
 using WineProgramScreenTest = ProgramScreenTestFixture;
 
 // The button face of Wine's colour scheme, where Wine keeps it (the
@@ -81,13 +79,14 @@ TEST_F(WineProgramScreenTest, TheFormAndItsSeeThroughPixelsShowTheSystemsButtonF
                     [&](const RgbImage& client) { return FrameMismatch(client, 1, kFace); });
 }
 
-// The application's window owns the form, so the form asks for no taskbar
-// entry of its own; the owner is the window titled with the application title.
-TEST_F(WineProgramScreenTest, TheFormIsTheApplicationWindowsAndHasNoTaskbarEntryOfItsOwn)
+// The application's window owns the form, which Windows gives no taskbar
+// button of its own; the owner is the window titled with the application
+// title. (That the form asks for no taskbar entry shows under a window
+// manager: WineProgramWindowManagerTest.)
+TEST_F(WineProgramScreenTest, TheFormIsTheApplicationWindows)
 {
     const WindowId window = start(kProgramName);
     ASSERT_NE(window, 0u);
-    EXPECT_THAT(window_manager->states(window), Contains("_NET_WM_STATE_SKIP_TASKBAR"));
     const WindowId owner = window_manager->transient_for(window);
     ASSERT_NE(owner, 0u);
     EXPECT_EQ(Xdo::WindowName(owner), kTitle);

@@ -1,5 +1,6 @@
 #include "tests/timer/TimerFixture.h"
 
+#include "platform/core/Abort.h"
 #include "platform/core/Exception.h"
 #include "platform/forms/Palette.h"
 #include "platform/messaging/Window.h"
@@ -145,6 +146,27 @@ TEST_F(MMTimer, AFailingHandlerIsReportedAndRunsAgainOnTheNextTick)
     Pump();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(Boxes().size(), 2u);
+}
+
+// A handler that ends in the silent abort (a frame not ready yet) has not
+// failed: ticks queued while it ran collapse as behind one that returned.
+TEST_F(MMTimer, TicksQueuedBehindAnAbortedHandlerCollapse)
+{
+    auto timer = Running();
+    int calls = 0;
+    timer->SetOnTimer([&](Forms::TObject*) {
+        if (++calls == 1) {
+            for (int tick = 0; tick < 6; ++tick)
+                service.fire(1);
+        }
+        throw Core::EAbort();
+    });
+    service.fire(1);
+    Pump();
+    Pump(); // the six queued behind it
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(Timer::TickPending.load());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // The report's own loop goes on dispatching ticks; none of them may enter the

@@ -25,6 +25,12 @@ std::uint8_t PaletteIndex(std::span<const Graphics::TColor, 16> palette, Graphic
 
 }
 
+// GCC 14 at -O3 loses track of the vector's own buffer between the reserve
+// and the first push_back, and reports the free a growing push_back would
+// make as one at an offset into the buffer, a known false report of this
+// warning: silenced for this function only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 std::vector<std::uint8_t> BmpHeaders(const BmpLayout& layout, std::span<const Graphics::TColor> palette)
 {
     const std::uint32_t offset = kBmpHeadersSize + 4 * layout.colors;
@@ -43,6 +49,7 @@ std::vector<std::uint8_t> BmpHeaders(const BmpLayout& layout, std::span<const Gr
         out.insert(out.end(), {Graphics::GetBValue(color), Graphics::GetGValue(color), Graphics::GetRValue(color), 0});
     return out;
 }
+#pragma GCC diagnostic pop
 
 std::uint32_t BmpStride(int width, unsigned bits) { return (std::uint32_t(width) * bits + 31) / 32 * 4; }
 

@@ -68,6 +68,8 @@ int FakeFileCalls::stat(int fd, bool fresh, struct statx& info)
     const int result = FrameFiles::SystemFileCalls().stat(fd, fresh, info);
     if (result == 0 && !mount_ids)
         info.stx_mask &= ~STATX_MNT_ID;
+    if (result == 0 && change_time_is_modified)
+        info.stx_ctime = info.stx_mtime;
     if (result != 0 || !attribute_cache)
         return result;
     auto [cached, first] = m_cached.try_emplace(info.stx_ino, info);

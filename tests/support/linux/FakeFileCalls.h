@@ -49,6 +49,9 @@ public:
     bool attribute_cache = false;
     // A system that names no mount in its statx answers.
     bool mount_ids = true;
+    // A client that gives the modification time as the change time too, as
+    // the FUSE clients of the tests' real shares do.
+    bool change_time_is_modified = false;
     // Runs before the first read of the next file read, as another process
     // could at that moment; then it is cleared.
     std::function<void()> during_read;
