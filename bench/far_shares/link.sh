@@ -106,11 +106,10 @@ ping_mean() {
   sed -n 's|.*= [0-9.]*/\([0-9.]*\)/.*|\1|p' "$@"
 }
 
-# round_trip NEAR ADDRESS PING_OPTIONS...: the mean round trip from NEAR, in ms.
+# round_trip NEAR ADDRESS: the link's round trip from NEAR, in ms: the
+# shortest of five pings (the first may wait for the address's resolution).
 round_trip() {
-  local near=$1 address=$2
-  shift 2
-  ip netns exec "$near" ping -q -i 0.2 "$@" "$address" 2>&1 | ping_mean
+  ip netns exec "$1" ping -q -i 0.2 -c 5 "$2" 2>&1 | sed -n 's|.*= \([0-9.]*\)/.*|\1|p'
 }
 
 # Within 10 s, or fails.
