@@ -18,16 +18,6 @@
 
 namespace {
 
-std::string Flag(const Bench::Options& options, const std::string& name, const std::string& fallback)
-{
-    for (const std::string& arg : options.rest)
-        if (arg.starts_with("--" + name + "="))
-            return arg.substr(name.size() + 3);
-    if (fallback.empty())
-        throw std::invalid_argument("--" + name + "= is needed");
-    return fallback;
-}
-
 std::vector<std::string> PlayerCommand(const std::string& player, const std::string& trace)
 {
     if (trace == "-")
@@ -45,11 +35,11 @@ int main(int argc, char** argv)
 {
     try {
         const Bench::Options options = Bench::Options::Parse(argc, argv);
-        const std::string player = Flag(options, "player", "");
-        const std::chrono::seconds seconds(std::stoi(Flag(options, "seconds", "11")));
+        const std::string player = options.Flag("player", "");
+        const std::chrono::seconds seconds(std::stoi(options.Flag("seconds", "11")));
         Bench::XScreen screen;
         const Bench::Playback playback = Bench::WatchPlayback(
-            screen, { "frameplayer", PlayerCommand(player, Flag(options, "trace", "-")), true }, seconds);
+            screen, { "frameplayer", PlayerCommand(player, options.Flag("trace", "-")), true }, seconds);
         const auto& periods = playback.intervalsMs;
         // Half a period past it: the tick that fell due meanwhile was dropped.
         const auto lost = std::count_if(periods.begin(), periods.end(), [](double period) { return period >= 300; });

@@ -40,11 +40,13 @@ function frame_call(line,    fd) {
     last = tick
   }
   if (mode == "calls" && tick == 8) {
+    # The call without its answer, the frame by its name alone.
     call = pid_stripped
-    sub(/ +<[0-9.]+>$/, "", call)
-    if (length(call) > 90)
-      call = substr(call, 1, 87) "..."
-    printf "%-90s %8.1f %2d\n", call, took, waits
+    sub(/ += [^=]*$/, "", call)
+    sub(/"[^"]*\//, "\"", call)
+    if (length(call) > 64)
+      call = substr(call, 1, 61) "..."
+    printf "%-64s %7.1f ms %2d\n", call, took, waits
   }
 }
 

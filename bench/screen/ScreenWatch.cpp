@@ -186,24 +186,14 @@ std::vector<Player> Players(const std::filesystem::path& frameplayer)
     };
 }
 
-std::string Flag(const Bench::Options& options, const std::string& name, const std::string& fallback)
-{
-    for (const std::string& arg : options.rest)
-        if (arg.starts_with("--" + name + "="))
-            return arg.substr(name.size() + 3);
-    if (fallback.empty())
-        throw std::invalid_argument("--" + name + "= is needed");
-    return fallback;
-}
-
 }
 
 int main(int argc, char** argv)
 {
     try {
         const Bench::Options options = Bench::Options::Parse(argc, argv);
-        const std::filesystem::path player = std::filesystem::absolute(Flag(options, "player", ""));
-        const std::chrono::seconds seconds(std::stoi(Flag(options, "seconds", options.quick ? "3" : "10")));
+        const std::filesystem::path player = std::filesystem::absolute(options.Flag("player", ""));
+        const std::chrono::seconds seconds(std::stoi(options.Flag("seconds", options.quick ? "3" : "10")));
         const std::vector<Player> players = Players(player);
         XScreen screen;
         Runs runs, busyRuns;
@@ -232,7 +222,7 @@ int main(int argc, char** argv)
                 Bench::Fixed(idle, 0), "all " + Bench::Fixed(Bench::Median(threads), 0) + " threads counted", "0",
                 Bench::MetIf(idle == 0), {} });
         table.Publish(options.table);
-        if (const std::string periods = Flag(options, "periods", "-"); periods != "-")
+        if (const std::string periods = options.Flag("periods", "-"); periods != "-")
             WritePeriods(periods, runs, players);
     } catch (const std::exception& error) {
         std::cerr << "screen_watch: " << error.what() << '\n';
