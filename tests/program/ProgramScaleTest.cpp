@@ -102,17 +102,24 @@ int CaptionHeight(const ScreenGrab& screen, const WindowGeometry& client, const 
 // scale, give or take the rounding of another face's outline.
 TEST_P(ProgramScaleTest, DrawsTheButtonsCaptionAtTheScaledHeight)
 {
+    // Under Wine the button is a window of its own, which may draw its
+    // caption after the form is shown.
+    const auto caption_drawn = [&](int& height, int least) {
+        return wait_until("the button's caption",
+                          [&] { return (height = CaptionHeight(*screen, client_area(), scale)) > least; });
+    };
     set_screen_dpi(96);
     ASSERT_NE(start_shown(), 0u);
-    const int at_96 = CaptionHeight(*screen, client_area(), scale);
+    int at_96 = 0;
+    ASSERT_TRUE(caption_drawn(at_96, 4)) << "the caption is " << at_96 << " pixels tall at 96 dpi";
     stop();
     ASSERT_TRUE(wait_until("an empty screen", [&] { return screen_empty(); }));
-    ASSERT_GT(at_96, 4);
     std::filesystem::remove(folder.path() / kProgramName);
 
     set_screen_dpi(GetParam().dpi);
     ASSERT_NE(start_shown(), 0u);
-    const int scaled = CaptionHeight(*screen, client_area(), scale);
+    int scaled = 0;
+    ASSERT_TRUE(caption_drawn(scaled, 0));
     const double wanted = at_96 * GetParam().dpi / 96.0;
     EXPECT_LE(std::abs(scaled - wanted), 2.0) << "the caption is " << scaled << " pixels tall, " << at_96
                                                 << " at 96 dpi";
