@@ -28,4 +28,14 @@ Options Options::Parse(int argc, char** argv)
     return options;
 }
 
+std::string Options::Flag(const std::string& name, const std::string& fallback) const
+{
+    for (const std::string& arg : rest)
+        if (arg.starts_with("--" + name + "="))
+            return arg.substr(name.size() + 3);
+    if (fallback.empty())
+        throw std::invalid_argument("--" + name + "= is needed");
+    return fallback;
+}
+
 }

@@ -14,6 +14,9 @@ struct Options {
     std::vector<std::string> rest;
 
     static Options Parse(int argc, char** argv);
+    // The value of --NAME= in `rest`, else `fallback`; without either the
+    // flag is needed (std::invalid_argument).
+    std::string Flag(const std::string& name, const std::string& fallback) const;
 };
 
 }

@@ -17,114 +17,25 @@
 #include "bench/common/ResultTable.h"
 #include "bench/common/Stats.h"
 #include "bench/screen/ChildProcess.h"
-#include "bench/screen/RegionGrabber.h"
+#include "bench/screen/PlaybackWatch.h"
 #include "bench/screen/XScreen.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
+using Bench::Playback;
+using Bench::Player;
 using Bench::XScreen;
-using Clock = XScreen::Clock;
-
-struct Player {
-    std::string name;
-    std::vector<std::string> argv;
-    bool pressEnter; // frameplayer waits for its button
-};
-
-struct Playback {
-    double startupMs = 0;
-    double cpuMs = 0;
-    double rssMib = 0;
-    std::vector<double> intervalsMs; // between frames reaching the screen
-    int merged = 0; // changes too close to the last to be a new frame
-};
-
-double Millis(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-// Changes closer than this to the last frame are one frame drawn in parts.
-constexpr auto kSameFrame = 50ms;
-
-std::vector<Clock::time_point> WatchChanges(Bench::RegionGrabber& grabber, std::chrono::seconds seconds)
-{
-    std::vector<Clock::time_point> changes;
-    const Clock::time_point end = Clock::now() + seconds;
-    std::vector<double> grabs;
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-        const bool changed = grabber.GrabChanged();
-        const Clock::time_point grabbed = Clock::now();
-        grabs.push_back(Millis(grabbed - now));
-        // The reply's arrival: a grab waits in the server behind whatever the
-        // player is drawing, and the change is on the screen by the time it is served.
-        if (changed)
-            changes.push_back(grabbed);
-        std::this_thread::sleep_for(1ms);
-    }
-    if (std::getenv("SCREEN_WATCH_VERBOSE"))
-        std::cerr << "grab p50 " << Bench::Percentile(grabs, 0.5) << " ms, p99 " << Bench::Percentile(grabs, 0.99)
-                  << " ms, " << grabs.size() << " grabs\n";
-    return changes;
-}
-
-void Intervals(const std::vector<Clock::time_point>& changes, Playback& playback)
-{
-    std::optional<Clock::time_point> last;
-    for (Clock::time_point change : changes) {
-        if (last && change - *last < kSameFrame) {
-            ++playback.merged;
-            continue;
-        }
-        if (last)
-            playback.intervalsMs.push_back(Millis(change - *last));
-        last = change;
-    }
-}
-
-Playback WatchPlayback(XScreen& screen, const Player& player, std::chrono::seconds seconds)
-{
-    Playback playback;
-    screen.Drain();
-    const Clock::time_point start = Clock::now();
-    Bench::ChildProcess child(player.argv);
-    const auto mapped = screen.WaitForMap(20s);
-    if (!mapped)
-        throw std::runtime_error(player.name + " showed no window");
-    playback.startupMs = Millis(mapped->when - start);
-    std::this_thread::sleep_for(300ms); // its first picture
-    Bench::RegionGrabber grabber(screen.display(), mapped->window);
-    grabber.GrabChanged();
-    if (player.pressEnter) {
-        // The button draws itself pressed at once and released 150 ms later;
-        // the first frame comes a whole period after the press.
-        screen.PressEnter(mapped->window);
-        std::this_thread::sleep_for(175ms);
-        grabber.GrabChanged();
-    }
-    Intervals(WatchChanges(grabber, seconds), playback);
-    if (!child.Running())
-        throw std::runtime_error(player.name + " ended early");
-    if (std::getenv("SCREEN_WATCH_VERBOSE")) {
-        std::cerr << player.name << ":";
-        for (double interval : playback.intervalsMs)
-            std::cerr << ' ' << Bench::Fixed(interval, 1);
-        std::cerr << " (" << playback.merged << " merged)\n";
-    }
-    playback.cpuMs = double(child.CpuTime().count());
-    playback.rssMib = double(child.PeakRssKib()) / 1024;
-    return playback;
-}
 
 struct Idle {
     double switches = 0;
@@ -275,24 +186,14 @@ std::vector<Player> Players(const std::filesystem::path& frameplayer)
     };
 }
 
-std::string Flag(const Bench::Options& options, const std::string& name, const std::string& fallback)
-{
-    for (const std::string& arg : options.rest)
-        if (arg.starts_with("--" + name + "="))
-            return arg.substr(name.size() + 3);
-    if (fallback.empty())
-        throw std::invalid_argument("--" + name + "= is needed");
-    return fallback;
-}
-
 }
 
 int main(int argc, char** argv)
 {
     try {
         const Bench::Options options = Bench::Options::Parse(argc, argv);
-        const std::filesystem::path player = std::filesystem::absolute(Flag(options, "player", ""));
-        const std::chrono::seconds seconds(std::stoi(Flag(options, "seconds", options.quick ? "3" : "10")));
+        const std::filesystem::path player = std::filesystem::absolute(options.Flag("player", ""));
+        const std::chrono::seconds seconds(std::stoi(options.Flag("seconds", options.quick ? "3" : "10")));
         const std::vector<Player> players = Players(player);
         XScreen screen;
         Runs runs, busyRuns;
@@ -321,7 +222,7 @@ int main(int argc, char** argv)
                 Bench::Fixed(idle, 0), "all " + Bench::Fixed(Bench::Median(threads), 0) + " threads counted", "0",
                 Bench::MetIf(idle == 0), {} });
         table.Publish(options.table);
-        if (const std::string periods = Flag(options, "periods", "-"); periods != "-")
+        if (const std::string periods = options.Flag("periods", "-"); periods != "-")
             WritePeriods(periods, runs, players);
     } catch (const std::exception& error) {
         std::cerr << "screen_watch: " << error.what() << '\n';

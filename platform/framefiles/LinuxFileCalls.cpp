@@ -64,6 +64,11 @@ public:
         struct statfs info {};
         return ::fstatfs(fd, &info) == 0 ? KindOfMagic(static_cast<unsigned long>(info.f_type)) : FileSystemKind::local;
     }
+    int read_directly(int fd) override
+    {
+        const int flags = ::fcntl(fd, F_GETFL);
+        return flags < 0 ? flags : ::fcntl(fd, F_SETFL, flags | O_DIRECT);
+    }
     ssize_t read_at(int fd, void* buffer, std::size_t size, off_t offset) override
     {
         return ::pread(fd, buffer, size, offset);

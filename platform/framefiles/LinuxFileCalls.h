@@ -36,6 +36,9 @@ public:
     virtual int stat(int fd, bool fresh, struct statx& info) = 0;
     // fstatfs(2), told apart by its magic number; local when it fails.
     virtual FileSystemKind file_system_kind(int fd) = 0;
+    // fcntl(2) F_SETFL adding O_DIRECT: each read then goes to the file
+    // system as it is asked, past the page cache.
+    virtual int read_directly(int fd) = 0;
     // pread(2).
     virtual ssize_t read_at(int fd, void* buffer, std::size_t size, off_t offset) = 0;
     // CLOCK_MONOTONIC, for how long a frame has held still.

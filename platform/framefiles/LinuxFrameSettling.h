@@ -35,6 +35,8 @@ public:
     bool first_hold_back(const std::string& path);
     // `path` was read whole, or reported: its waits start afresh.
     void forget(const std::string& path);
+    // `path` was seen and not read whole since: a frame being waited for.
+    bool waiting_for(const std::string& path) const { return m_seen && path == m_path; }
 
 private:
     void select(const std::string& path);

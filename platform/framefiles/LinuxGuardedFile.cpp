@@ -176,7 +176,13 @@ GuardedFile::GuardedFile(const std::string& fileName)
         throw Refused(fileName);
     m_checked = lease != LeaseAnswer::held || m_shared;
     if (m_checked) {
-        if (m_shared && calls.stat(file.get(), true, info) != 0)
+        // A frame being waited for is looked at on the server, so that the
+        // wait sees the writer's progress as it is. Another is taken as the
+        // open found it, though a client may have kept that a while: the
+        // fresh look after the read covers all the time since it was
+        // fetched, and a change then is found there and waited out. A
+        // finished frame costs one round trip fewer.
+        if (m_shared && Memory().settling.waiting_for(fileName) && calls.stat(file.get(), true, info) != 0)
             throw Refused(fileName);
         m_before = SampleOf(info);
         const auto realNow = calls.real_time();
@@ -190,6 +196,12 @@ GuardedFile::GuardedFile(const std::string& fileName)
     // A load reads the pieces it shows: read-ahead would fetch the rest, which
     // on shared storage is most of a large frame, over the network.
     ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
+    // Through the page cache a FUSE daemon is asked for whole pages, and one
+    // that reads its server until the piece is full then asks once more past
+    // the end of the file: read directly, each read asks for just its bytes.
+    // Where the mount refuses, reads go through the cache as before.
+    if (mount.kind == FileSystemKind::fuse)
+        calls.read_directly(file.get());
     m_handle = file.release();
 }
 

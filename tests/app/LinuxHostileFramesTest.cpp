@@ -705,17 +705,26 @@ struct ShareKind {
     const char* name;
     std::unique_ptr<Testing::LinuxNetworkShare> (*make)(const std::filesystem::path& served,
                                                         const std::filesystem::path& readAt);
+    // What the server is asked about a finished frame in one tick, at most.
+    std::size_t requestsATick;
 };
 
 const ShareKind ShareKinds[] = {
+    // The look-up, the open with the look sshfs adds to it, the read, the
+    // fresh look after it, the close.
     { "sshfs",
         [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
             return std::make_unique<Testing::LinuxSftpShare>(served, readAt);
-        } },
+        },
+        6 },
+    // smbnetfs looks a file up by its path with an open, a query and a close:
+    // that for the existence test and for the fresh look after the read,
+    // around the open, one read sized to the file and the close.
     { "samba_through_smbnetfs",
         [](const auto& served, const auto& readAt) -> std::unique_ptr<Testing::LinuxNetworkShare> {
             return std::make_unique<Testing::LinuxSambaShare>(served, readAt);
-        } },
+        },
+        9 },
 };
 
 // The frame folder is a real network share, served from a folder on this
@@ -801,6 +810,18 @@ std::string ShareName(const testing::TestParamInfo<ShareKind>& info) { return in
 // Copied onto the server keeping its times, as a finished effect is: each
 // frame is shown on the tick after the one before, from frame 1.
 TEST_P(OnARealShare, ACopiedSequencePlaysAtTheFullRateFromFrame1) { PlayCopied(served, GetParam().name); }
+
+// Each request is a round trip a tick waits for on a far share: a finished
+// frame costs no more of them than the client needs, by the server's own log.
+TEST_P(OnARealShare, AFinishedFrameAsksTheServerOnlyWhatItsClientNeeds)
+{
+    const std::size_t before = share->frame_requests();
+    PlayCopied(served, GetParam().name);
+    const std::size_t requests = share->frame_requests() - before;
+    std::cout << GetParam().name << ": " << requests << " requests about " << kCopiedFrames << " frames\n";
+    EXPECT_LE(requests, GetParam().requestsATick * std::size_t(kCopiedFrames));
+    EXPECT_GT(requests, 0u) << "the server's log names no frame";
+}
 
 struct Stall {
     const char* name;

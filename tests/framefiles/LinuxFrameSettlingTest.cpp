@@ -164,6 +164,20 @@ const SettlingCase SettlingCases[] = {
             t.fake.advance(1s);
             EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
         } },
+    // The client's cache keeps what the first look found: a frame being
+    // waited for is looked at on the server, which shows the writer's
+    // progress, so it settles from the moment the writer finished.
+    { "a_frame_waited_for_is_seen_growing_though_the_cache_hides_it", true,
+        [](SettlingFrame& t) {
+            t.fake.attribute_cache = true;
+            t.Write("frame.bmp", t.firstHalf);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.Append(t.secondHalf);
+            t.fake.advance(1s);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(kWaits));
+            t.fake.advance(1s);
+            EXPECT_EQ(t.Read(t.path), SettlingFrame::Expected(t.whole));
+        } },
     // Stamped later than our clock says it is: the server's clock runs ahead,
     // and a frame it stamped long ago by its own clock is shown at once.
     { "a_server_clock_ahead_slows_playback_only_until_seen", true,

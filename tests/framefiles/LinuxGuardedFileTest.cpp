@@ -60,19 +60,20 @@ constexpr auto kCluster = FrameFiles::FileSystemKind::cluster;
 // What the lease's answers mean: a writer only where the kernel decides the
 // answer by itself on a disk of this machine; anywhere else the file is read
 // as it is and checked afterwards, on shared storage, where a lease granted
-// does not see the server's writers, with answers fetched from the server
-// past the client's cache.
+// does not see the server's writers, with an answer fetched from the server
+// past the client's cache once the read is done. A FUSE mount is read
+// directly, past the page cache.
 const LeaseAnswer LeaseAnswers[] = {
     { "lease_granted", {}, 0, kLocal, false, { "open", "signal", "lease", "stat", "kind", "read" } },
     { "local_writer", {}, EAGAIN, kLocal, true, { "open", "signal", "lease", "stat", "kind" } },
     { "network_client_without_delegation", {}, EAGAIN, kNetwork, false,
-        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+        { "open", "signal", "lease", "stat", "kind", "read", "fresh stat" } },
     { "network_client_with_delegation", {}, 0, kNetwork, false,
-        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+        { "open", "signal", "lease", "stat", "kind", "read", "fresh stat" } },
     { "fuse_granting_a_lease", {}, 0, kFuse, false,
-        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+        { "open", "signal", "lease", "stat", "kind", "direct", "read", "fresh stat" } },
     { "cluster_granting_a_lease", {}, 0, kCluster, false,
-        { "open", "signal", "lease", "stat", "kind", "fresh stat", "read", "fresh stat" } },
+        { "open", "signal", "lease", "stat", "kind", "read", "fresh stat" } },
     { "file_system_without_leases", {}, EINVAL, kLocal, false,
         { "open", "signal", "lease", "stat", "kind", "read", "stat" } },
     { "another_users_file", {}, EACCES, kLocal, false, { "open", "signal", "lease", "stat", "kind", "read", "stat" } },

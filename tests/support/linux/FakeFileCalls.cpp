@@ -85,6 +85,13 @@ FrameFiles::FileSystemKind FakeFileCalls::file_system_kind(int fd)
     return kind ? *kind : FrameFiles::SystemFileCalls().file_system_kind(fd);
 }
 
+int FakeFileCalls::read_directly(int fd)
+{
+    calls.push_back("direct");
+    auto& system = FrameFiles::SystemFileCalls();
+    return system.file_system_kind(fd) == FrameFiles::FileSystemKind::fuse ? system.read_directly(fd) : 0;
+}
+
 ssize_t FakeFileCalls::read_at(int fd, void* buffer, std::size_t size, off_t offset)
 {
     calls.push_back("read");

@@ -27,6 +27,9 @@ public:
     int set_lease(int fd, int type) override;
     int stat(int fd, bool fresh, struct statx& info) override;
     FrameFiles::FileSystemKind file_system_kind(int fd) override;
+    // Passed to the system only on a real FUSE mount: elsewhere a direct read
+    // would have to be aligned as no frame read is.
+    int read_directly(int fd) override;
     ssize_t read_at(int fd, void* buffer, std::size_t size, off_t offset) override;
     std::chrono::nanoseconds monotonic_time() override;
     std::chrono::nanoseconds real_time() override;
@@ -60,7 +63,7 @@ public:
     // The system's clocks instead, for a test beside a process that writes in real time.
     bool system_clocks = false;
 
-    // Every call in order: "open", "signal", "lease", "stat", "fresh stat", "kind", "read".
+    // Every call in order: "open", "signal", "lease", "stat", "fresh stat", "kind", "direct", "read".
     std::vector<std::string> calls;
     // Where each read began and how much it asked for, in order.
     struct Read {

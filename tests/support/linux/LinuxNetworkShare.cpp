@@ -1,6 +1,8 @@
 #include "tests/support/linux/LinuxNetworkShare.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <unistd.h>
 
 namespace Testing {
@@ -21,6 +23,16 @@ void LinuxNetworkShare::Unmount(const std::filesystem::path& mountPoint)
 {
     if (!Run("fusermount -u " + Quoted(mountPoint.string())))
         Run("umount -l " + Quoted(mountPoint.string()));
+}
+
+std::size_t LinuxNetworkShare::CountLogged(const std::filesystem::path& log, const std::string& request)
+{
+    const std::regex pattern(request);
+    std::ifstream in(log);
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += std::regex_search(line, pattern) ? 1 : 0;
+    return count;
 }
 
 }

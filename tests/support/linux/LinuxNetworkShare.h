@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,9 @@ public:
 
     // Why there is no share (a program or /dev/fuse missing); empty once mounted.
     const std::string& unavailable() const { return m_unavailable; }
+    // The requests about frame files (names ending in .bmp) the server has
+    // logged so far: what reads of frames cost it, folders left out.
+    virtual std::size_t frame_requests() const = 0;
 
 protected:
     // "no /dev/fuse here", or empty where a FUSE client can mount.
@@ -24,6 +28,8 @@ protected:
     static std::string Quoted(const std::string& text);
     // Undoes a FUSE client's mount, lazily where something still holds it.
     static void Unmount(const std::filesystem::path& mountPoint);
+    // The lines of the server's log `log` that match `request`, one a request.
+    static std::size_t CountLogged(const std::filesystem::path& log, const std::string& request);
 
     std::string m_unavailable;
 };

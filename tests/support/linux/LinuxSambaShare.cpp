@@ -64,6 +64,13 @@ LinuxSambaShare::~LinuxSambaShare()
         Unmount(m_folder.path() / "network");
 }
 
+std::size_t LinuxSambaShare::frame_requests() const
+{
+    // The one line of each request that names its file.
+    return CountLogged(m_folder.path() / "log" / "smbd.log",
+        R"((smbd_smb2_create_send: name \[|smbd_smb2_getinfo_send: |smbd_smb2_close: |smbd_smb2_read: .*file ).*\.bmp)");
+}
+
 std::string LinuxSambaShare::start_server(const std::filesystem::path& served, int port)
 {
     const auto& folder = m_folder.path();
@@ -84,6 +91,8 @@ std::string LinuxSambaShare::start_server(const std::filesystem::path& served, i
                           << "pid directory = " << (folder / "run").string() << "\n"
                           << "ncalrpc dir = " << (folder / "run" / "ncalrpc").string() << "\n"
                           << "log file = " << (folder / "log" / "smbd.log").string() << "\n"
+                          // Each request, with the file it is about.
+                          << "log level = 1 smb2:10\n"
                           << "passdb backend = tdbsam:" << (folder / "private" / "passdb.tdb").string() << "\n"
                           << "load printers = no\n"
                           << "printcap name = /dev/null\n"

@@ -19,6 +19,8 @@ public:
     LinuxSambaShare(const std::filesystem::path& served, const std::filesystem::path& readAt);
     ~LinuxSambaShare() override;
 
+    std::size_t frame_requests() const override;
+
 private:
     std::string start_server(const std::filesystem::path& served, int port);
     std::string mount(const std::filesystem::path& readAt, int port);

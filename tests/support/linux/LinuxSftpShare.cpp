@@ -37,16 +37,25 @@ LinuxSftpShare::~LinuxSftpShare()
         Unmount(m_mount_point);
 }
 
+std::filesystem::path LinuxSftpShare::log() const { return m_folder.path() / "sftp-server.log"; }
+
+std::size_t LinuxSftpShare::frame_requests() const
+{
+    // The line of each request that names its file: lstat, stat, open,
+    // read, close.
+    return CountLogged(log(), R"(^(debug1: request [0-9]+: read|[a-z]+ name|open|close) "[^"]*\.bmp")");
+}
+
 std::string LinuxSftpShare::start_server(int port)
 {
     // fork: the listener's own probe for readiness is a connection too.
     // nofork: each connection's process becomes the server itself, so it
     // ends when sshfs hangs up. -R: anyone on this machine may connect
     // unasked, so nothing may be changed through the port; the tests write
-    // on the server's side only.
+    // on the server's side only. DEBUG3 logs each request with its file.
     m_server = std::make_unique<LinuxLocalServer>(
         std::vector<std::string> { kListener, "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
-            std::string("EXEC:") + kServer + " -e -R,nofork" },
+            std::string("SYSTEM:exec ") + kServer + " -e -R -l DEBUG3 2>>" + log().string() + ",nofork" },
         port);
     return m_server->failure();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/linux/LinuxLocalServer.h"
 #include "tests/support/linux/LinuxNetworkShare.h"
 
@@ -17,10 +18,14 @@ public:
     LinuxSftpShare(const std::filesystem::path& served, const std::filesystem::path& mountPoint);
     ~LinuxSftpShare() override;
 
+    std::size_t frame_requests() const override;
+
 private:
+    std::filesystem::path log() const;
     std::string start_server(int port);
     std::string mount(const std::filesystem::path& served, int port);
 
+    TemporaryFolder m_folder { "sftp-share" };
     std::unique_ptr<LinuxLocalServer> m_server;
     std::filesystem::path m_mount_point;
     bool m_mounted = false;
