@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/framefiles/FrameReader.h"
 #include "platform/graphics/BmpReader.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace Graphics {
 class TBitmap;
@@ -43,10 +43,10 @@ private:
 
     TControl* m_view;
     std::unique_ptr<Graphics::TBitmap> m_bitmap;
-    // The last pieces of a file read and the spare pixels they are decoded
-    // into: their storage is reused by the next load, and the spare trades
-    // buffers with the bitmap only once a decode has succeeded.
-    std::vector<std::uint8_t> m_file_bytes;
+    // The frame files' reader and the spare pixels it decodes into: their
+    // storage is reused by the next load, and the spare trades buffers with
+    // the bitmap only once a decode has succeeded.
+    FrameFiles::FrameReader m_frames;
     Graphics::BmpImage m_spare;
 };
 
