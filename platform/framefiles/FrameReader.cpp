@@ -39,6 +39,9 @@ public:
     // Read whole at once: the decode asks the file for nothing more.
     bool whole() const { return m_whole; }
     // A file read whole with its first piece hands out the rest from memory.
+    // Of a bigger one wider than the view, the decoder asks on shared storage
+    // for the view's rows as a band in a few large pieces, elsewhere for each
+    // row's shown bytes alone.
     Graphics::PieceCost Cost() const override
     {
         return m_file.shared() && !m_whole ? Graphics::PieceCost::RoundTrip : Graphics::PieceCost::Bytes;
