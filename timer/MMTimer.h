@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/forms/Component.h"
-#include "platform/messaging/Message.h"
+#include "platform/messaging/Window.h"
 #include "platform/mmsystem/MmSystem.h"
 
 #include <atomic>
@@ -15,8 +15,8 @@ inline constexpr Messaging::UINT WM_MMTIMER = Messaging::WM_USER + 100;
 // a handler has run: ticks that queue while it is raised collapse into one.
 // The only datum two threads touch. It is one flag for the whole process, not
 // one per timer, because the callback gets nothing but a window handle and
-// must never reach a component (MMTimer.h says what that means for a second
-// timer).
+// must never reach a component (TMMTimer, below, says what that means for a
+// second timer).
 extern std::atomic<bool> TickPending;
 
 // Called by the timer service on its own thread once per period, with the

@@ -45,6 +45,8 @@ public:
     // shows the form scaled from them to the screen's.
     int PixelsPerInch() const { return m_pixels_per_inch; }
     void SetPixelsPerInch(int pixelsPerInch);
+    // Kept only: the form's painting is double-buffered either way, painted
+    // off-screen and copied to the screen in one step.
     bool DoubleBuffered() const { return m_double_buffered; }
     void SetDoubleBuffered(bool on) { m_double_buffered = on; }
     TFont* Font() { return &m_font; }

@@ -15,7 +15,6 @@ TImage::TImage(TComponent* AOwner)
     , m_picture(std::make_unique<TPicture>(this))
 {
     SetBounds(0, 0, 105, 105);
-    m_picture->OnChange = [this] { Invalidate(); };
 }
 
 TImage::~TImage() = default;

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/framefiles/FrameReader.h"
 #include "platform/graphics/BmpReader.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace Graphics {
 class TBitmap;
@@ -21,9 +20,10 @@ class TControl;
 class TPicture {
 public:
     // A picture shown by `view` (unscaled from its top-left corner, clipped to
-    // its size) reads from a file only the part the view's size can show;
-    // one without a view reads files whole.
-    explicit TPicture(const TControl* view = nullptr);
+    // its size) reads from a file only the part the view's size can show, and
+    // every change of its graphic invalidates the view; one without a view
+    // reads files whole.
+    explicit TPicture(TControl* view = nullptr);
     ~TPicture();
 
     // Made empty on first use when the picture has none.
@@ -38,18 +38,15 @@ public:
     // A graphic stored with a form: its class name and its file's bytes.
     void LoadFromStoredData(const std::string& className, std::span<const std::uint8_t> data);
 
-    std::function<void()> OnChange;
-
 private:
     void assign(std::unique_ptr<Graphics::TBitmap> bitmap);
-    void changed();
 
-    const TControl* m_view;
+    TControl* m_view;
     std::unique_ptr<Graphics::TBitmap> m_bitmap;
-    // The last pieces of a file read and the spare pixels they are decoded
-    // into: their storage is reused by the next load, and the spare trades
-    // buffers with the bitmap only once a decode has succeeded.
-    std::vector<std::uint8_t> m_file_bytes;
+    // The frame files' reader and the spare pixels it decodes into: their
+    // storage is reused by the next load, and the spare trades buffers with
+    // the bitmap only once a decode has succeeded.
+    FrameFiles::FrameReader m_frames;
     Graphics::BmpImage m_spare;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messaging/Message.h"
+#include "platform/messaging/Window.h"
 
 #include <cstddef>
 #include <memory>
@@ -11,9 +11,13 @@
 namespace Messaging {
 
 // The queue of posted messages of one thread. Any thread may post; only the
-// owning thread dispatches. Post = lock, push, unlock, wake; dispatch swaps
-// the queue out under the lock and runs the window procedures outside it, so a
-// procedure may post, allocate or free windows, or run a nested loop.
+// owning thread dispatches. Post = lock, push, unlock, wake. A dispatch moves,
+// under the lock, what is queued onto the end of the list being dispatched,
+// then takes the messages from that list's front one at a time, each under
+// the lock, and runs their window procedures outside it, so a procedure may
+// post, allocate or free windows, or run a nested loop. A nested loop's
+// dispatch shares the list: it first takes what the outer dispatch has not
+// reached yet, so messages still run in posting order.
 class LinuxMessageQueue {
 public:
     struct Posted {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messaging/Message.h"
+#include "platform/messaging/Window.h"
 
 #include <cstddef>
 #include <memory>

@@ -54,7 +54,7 @@ Bounds ScaledPainting::form_area_to_repaint(int width, int height, const Bounds&
 
 // Each form row is enlarged once into the first screen row of its block, and
 // that row copied to the rest of the block.
-Bounds ScaledPainting::show(const Bounds& form_area)
+Bounds ScaledPainting::enlarge(const Bounds& form_area)
 {
     const Bounds shown = Intersection(m_scale.to_screen(form_area), {0, 0, m_screen.Width(), m_screen.Height()});
     if (m_scale.identity() || shown.Empty())

@@ -33,7 +33,7 @@ public:
     Bounds form_area(const Bounds& screen_area) const;
     // Enlarges what the form painted in `form_area` onto the screen's bitmap;
     // returns the screen area it covers, whole blocks, clipped to the bitmap.
-    Bounds show(const Bounds& form_area);
+    Bounds enlarge(const Bounds& form_area);
     const Graphics::TBitmap& screen() const { return m_screen; }
 
     // The part of the form to repaint when the window system asks for
@@ -50,7 +50,7 @@ public:
         if (area.Empty())
             return {};
         paint_form(form(), area);
-        return show(area);
+        return enlarge(area);
     }
 
 private:

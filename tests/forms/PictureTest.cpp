@@ -1,8 +1,12 @@
 #include "platform/core/StreamErrors.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Picture.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GraphicErrors.h"
+#include "platform/screen/headless/HeadlessBackend.h"
 #include "tests/support/AllocationProbe.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/bmp/BmpWriter.h"
@@ -31,6 +35,30 @@ protected:
     const Testing::TemporaryFolder folder { "picture-test" };
 };
 
+// A control on a shown form, big enough for every picture of these tests, as
+// a picture's view: what the picture tells it reaches the form's window.
+class ViewOnForm {
+public:
+    ViewOnForm()
+    {
+        auto backend = std::make_unique<Screen::HeadlessBackend>();
+        headless = backend.get();
+        app->SetBackend(std::move(backend));
+        view.SetParent(&form);
+        view.SetBounds(0, 0, 100, 100);
+        form.Show();
+    }
+
+    TControl* control() { return &view; }
+    int Invalidations() const { return headless->windows().at(0)->invalidations(); }
+
+private:
+    ScopedApplication app;
+    Screen::HeadlessBackend* headless = nullptr;
+    TForm form { nullptr };
+    TControl view { nullptr };
+};
+
 // Settings a frame handler changes after a load, all away from a new bitmap's.
 void Customise(TBitmap& bitmap)
 {
@@ -52,14 +80,14 @@ TEST_F(PictureFiles, LoadFromFilePicksTheReaderByExtensionAndKeepsTheOldGraphicO
     std::string cut = Write("cut.bmp", headerCut);
     std::string other = Write("frame.png", EncodeBmp24(2, 1, pixels));
 
-    TPicture picture;
-    int changes = 0;
-    picture.OnChange = [&] { ++changes; };
+    ViewOnForm view;
+    TPicture picture(view.control());
+    int changes = view.Invalidations();
     picture.LoadFromFile(good);
     EXPECT_EQ(picture.Bitmap()->Pixel(1, 0), clWhite);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(view.Invalidations() - changes, 1);
     Customise(*picture.Bitmap());
-    changes = 0;
+    changes = view.Invalidations();
 
     EXPECT_THROW(picture.LoadFromFile(text), Graphics::EInvalidGraphic);
     EXPECT_THROW(picture.LoadFromFile(cut), Core::EReadError);
@@ -76,7 +104,7 @@ TEST_F(PictureFiles, LoadFromFilePicksTheReaderByExtensionAndKeepsTheOldGraphicO
     EXPECT_EQ(bitmap->TransparentColor(), clFuchsia);
     EXPECT_EQ(bitmap->Canvas()->Brush->Color, clYellow);
     EXPECT_EQ(bitmap->Canvas()->Pen->Width, 3);
-    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(view.Invalidations() - changes, 0);
 }
 
 TEST_F(PictureFiles, ALoadLeavesTheBitmapAsANewOneWouldBe)
@@ -108,19 +136,18 @@ TEST_F(PictureFiles, FramesOfOneSizeLoadWithoutAllocatingAfterTheFirstTwo)
         const std::string name = "frame" + std::to_string(frames.size()) + ".bmp";
         frames.push_back(Write(name, EncodeBmp24(width, height, std::vector<TColor>(width * height, color))));
     }
-    TPicture picture;
-    int changes = 0;
-    picture.OnChange = [&] { ++changes; };
+    ViewOnForm view;
+    TPicture picture(view.control());
     picture.LoadFromFile(frames[0]);
     picture.Bitmap()->Canvas(); // drawn through on every tick
     picture.LoadFromFile(frames[1]);
-    changes = 0;
+    const int changes = view.Invalidations();
     {
         Testing::AllocationProbe probe;
         for (int i = 0; i < 6; ++i)
             picture.LoadFromFile(frames[std::size_t(i % 3)]);
         EXPECT_EQ(probe.Count(), 0u);
     }
-    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(view.Invalidations() - changes, 6);
     EXPECT_EQ(picture.Bitmap()->Pixel(width - 1, height - 1), clWhite);
 }

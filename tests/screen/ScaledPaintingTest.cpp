@@ -25,7 +25,7 @@ Bounds Paint(ScaledPainting& painting, const Bounds& screen_area, int shade)
     for (int y = area.top; y < area.top + area.height; ++y)
         for (int x = area.left; x < area.left + area.width; ++x)
             form.SetPixel(x, y, Pattern(x, y, shade));
-    return painting.show(area);
+    return painting.enlarge(area);
 }
 
 // The screen shows each form pixel over the block its edges bound.

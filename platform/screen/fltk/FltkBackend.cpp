@@ -4,7 +4,7 @@
 #include "platform/messaging/LinuxMessageQueue.h"
 #include "platform/screen/fltk/FltkDisplay.h"
 #include "platform/screen/fltk/FltkErrorBox.h"
-#include "platform/screen/fltk/FltkWindowPeer.h"
+#include "platform/screen/fltk/FltkFormWindow.h"
 
 #include <FL/Fl.H>
 
@@ -55,7 +55,7 @@ void FltkBackend::Wait(double seconds)
 
 std::unique_ptr<WindowPeer> FltkBackend::create_window(const WindowParams& params, WindowClient& client)
 {
-    return std::make_unique<FltkWindowPeer>(params, m_pixels_per_inch, client);
+    return std::make_unique<FltkFormWindow>(params, DisplayScale(m_pixels_per_inch, params.pixels_per_inch), client);
 }
 
 void FltkBackend::show_error_box(const std::string& title, const std::string& text)

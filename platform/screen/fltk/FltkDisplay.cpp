@@ -25,7 +25,7 @@ int OpenDisplay()
     return XftDpi(XResourceManagerString(fl_display));
 }
 
-void SyncWithServer()
+void RepaintEveryWindow()
 {
     Fl::flush();
     XSync(fl_display, False);

@@ -11,9 +11,9 @@ namespace Screen {
 // would end the process instead.
 int OpenDisplay();
 
-// Draws what waits to be drawn, shows or hides what waits for it, and
-// returns once the X server has done it all: the toolkit's flush only sends
-// the requests.
-void SyncWithServer();
+// Repaints what is marked in every window of the process, not one window's
+// alone, shows or hides what waits for it, and returns once the X server has
+// done it all: the toolkit's flush only sends the requests.
+void RepaintEveryWindow();
 
 }

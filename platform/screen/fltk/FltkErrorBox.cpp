@@ -92,7 +92,7 @@ void Reactivate(Fl_Widget_Tracker& owner, Fl_Widget_Tracker& focus)
         else
             window->take_focus();
     }
-    SyncWithServer();
+    RepaintEveryWindow();
 }
 
 }

@@ -4,6 +4,7 @@
 #include "platform/messaging/ErrorTrap.h"
 #include "platform/screen/Backend.h"
 #include "platform/screen/fltk/FltkButton.h"
+#include "platform/screen/fltk/FltkDisplay.h"
 #include "platform/screen/fltk/XlibHeaders.h"
 
 #include <FL/Fl.H>
@@ -116,16 +117,36 @@ void FltkFormWindow::show()
     AskForFrameAtPosition(fl_xid(this));
 }
 
-void FltkFormWindow::add_button(FltkButton& button)
+// The seam's hide is the toolkit's own; both bases ask for it.
+void FltkFormWindow::hide()
 {
-    add(button);
-    button.redraw();
+    Fl_Double_Window::hide();
+}
+
+std::unique_ptr<ButtonPeer> FltkFormWindow::add_button(const Bounds& bounds, const std::string& caption,
+                                                       const FontParams&, ButtonClient& client)
+{
+    auto button = std::make_unique<FltkButton>(scale().to_screen(bounds), caption, scale(), client);
+    add(*button);
+    button->redraw();
+    return button;
+}
+
+void FltkFormWindow::invalidate()
+{
+    redraw();
 }
 
 void FltkFormWindow::invalidate(const Bounds& area)
 {
     const Bounds shown = scale().to_screen(area);
     damage(kAreaDamage, shown.left, shown.top, shown.width, shown.height);
+}
+
+void FltkFormWindow::update()
+{
+    RepaintEveryWindow();
+    Messaging::RaiseTrappedError();
 }
 
 // Escape also lands here; only the window manager's close reaches the client.

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "platform/screen/Backend.h"
 #include "platform/screen/fltk/FltkSharedImage.h"
 #include "platform/screen/ScaledPainting.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 
+#include <memory>
 #include <string>
 
 namespace Screen {
 
-class FltkButton;
-class WindowClient;
-struct Bounds;
-struct WindowParams;
-
-// The toolkit window of a form, placed and sized in screen pixels at the
+// A form's window for the FLTK backend: the toolkit's window itself, taking
+// places in the form's pixels and showing them in screen pixels at the
 // scale. The client paints into one bitmap of the whole client area in its
 // own pixels, kept between paints; the part to repaint is enlarged to the
 // scale and copied to the back buffer with the buttons drawn over it, so a
@@ -23,7 +21,7 @@ struct WindowParams;
 // memory shared with the server where it offers that. The buttons belong to
 // their peers, not to this window. The user may resize and maximise it: the
 // buttons keep their places and the client paints the new area.
-class FltkFormWindow final : public Fl_Double_Window {
+class FltkFormWindow final : public Fl_Double_Window, public WindowPeer {
 public:
     FltkFormWindow(const WindowParams& params, const DisplayScale& scale, WindowClient& client);
     ~FltkFormWindow() override;
@@ -34,10 +32,15 @@ public:
     // corner, not the client area, at the window's position; without one
     // the two are the same.
     void show() override;
-    void add_button(FltkButton& button);
-    // Marks a part of the client area, in the form's pixels, for repainting.
-    void invalidate(const Bounds& area);
-    const DisplayScale& scale() const { return m_painting.scale(); }
+    void hide() override;
+    // The toolkit's own face, at the size of the form's classic font.
+    std::unique_ptr<ButtonPeer> add_button(const Bounds& bounds, const std::string& caption, const FontParams& font,
+                                           ButtonClient& client) override;
+    void invalidate() override;
+    void invalidate(const Bounds& area) override;
+    // The toolkit repaints every window at once: this one's marks and any
+    // other window's go to the server together.
+    void update() override;
     // Whether the last paint reached the server through shared memory.
     bool shares_memory() const { return m_image.shared(); }
 
@@ -47,6 +50,7 @@ protected:
 private:
     static void on_close(Fl_Widget* window, void*);
     void paint_client();
+    const DisplayScale& scale() const { return m_painting.scale(); }
 
     WindowClient& m_client;
     // The toolkit moves and stretches a window's children with the window's

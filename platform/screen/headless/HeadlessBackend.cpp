@@ -87,6 +87,7 @@ void HeadlessBackend::Window::show()
 
 void HeadlessBackend::Window::invalidate(const Bounds& area)
 {
+    ++m_invalidations;
     m_dirty = Union(m_dirty, Intersection(area, whole()));
 }
 

@@ -76,6 +76,8 @@ public:
     // the screen's pixels.
     const Graphics::TBitmap& screen() const { return m_painting.screen(); }
     int repaints() const { return m_repaints; }
+    // How many times a part of the client area, or all of it, was marked.
+    int invalidations() const { return m_invalidations; }
     // The part of the client area the last repaint drew, in the form's pixels.
     const Bounds& last_repainted() const { return m_last_repainted; }
     // Presses the button with that caption; false when there is none.
@@ -98,6 +100,7 @@ private:
     Bounds m_dirty;
     Bounds m_last_repainted;
     int m_repaints = 0;
+    int m_invalidations = 0;
 };
 
 }

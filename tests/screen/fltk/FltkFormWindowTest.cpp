@@ -1,5 +1,5 @@
 #include "platform/graphics/Bitmap.h"
-#include "platform/screen/fltk/FltkWindowPeer.h"
+#include "platform/screen/fltk/FltkFormWindow.h"
 #include "tests/screen/PressCounter.h"
 #include "tests/screen/fltk/FltkScreenFixture.h"
 #include "tests/support/x11/Xdo.h"
@@ -96,7 +96,7 @@ TEST_F(FltkWindowTest, PicturesGoThroughSharedMemoryOnlyWhereTheServerOffersIt)
     client.shade = 0x5A;
     window->invalidate();
     window->update();
-    EXPECT_EQ(static_cast<Screen::FltkWindowPeer&>(*window).shares_memory(), kServerSharesMemory);
+    EXPECT_EQ(static_cast<Screen::FltkFormWindow&>(*window).shares_memory(), kServerSharesMemory);
     EXPECT_EQ(pattern_mismatches(bounds, client), 0);
 }
 
