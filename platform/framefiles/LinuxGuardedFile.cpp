@@ -151,7 +151,8 @@ std::chrono::nanoseconds LearntAhead(LinuxFileSystems::Mount& mount, const Guard
 {
     mount.change_times_shown = mount.change_times_shown || sample.changed_ns != sample.modified_ns;
     const auto seen = std::chrono::nanoseconds(sample.changed_ns) - realNow;
-    mount.ahead = std::clamp<std::chrono::nanoseconds>(seen, mount.ahead, mount.ahead + LinuxFrameSettling::kClockTolerance);
+    mount.ahead =
+        std::clamp<std::chrono::nanoseconds>(seen, mount.ahead, mount.ahead + LinuxFrameSettling::kClockTolerance);
     return mount.change_times_shown ? mount.ahead : std::chrono::nanoseconds {};
 }
 

@@ -50,6 +50,7 @@ struct LeaseAnswer {
     FrameFiles::FileSystemKind kind;
     bool refused;
     Calls calls;
+    std::optional<int> directRefusal = {};
 };
 
 constexpr auto kLocal = FrameFiles::FileSystemKind::local;
@@ -72,6 +73,9 @@ const LeaseAnswer LeaseAnswers[] = {
         { "open", "signal", "lease", "stat", "kind", "read", "fresh stat" } },
     { "fuse_granting_a_lease", {}, 0, kFuse, false,
         { "open", "signal", "lease", "stat", "kind", "direct", "read", "fresh stat" } },
+    // One that refuses direct reads is read through the page cache.
+    { "fuse_refusing_direct_reads", {}, 0, kFuse, false,
+        { "open", "signal", "lease", "stat", "kind", "direct", "read", "fresh stat" }, EINVAL },
     { "cluster_granting_a_lease", {}, 0, kCluster, false,
         { "open", "signal", "lease", "stat", "kind", "read", "fresh stat" } },
     { "file_system_without_leases", {}, EINVAL, kLocal, false,
@@ -91,6 +95,7 @@ TEST_P(LeaseAnswered, RefusesOnlyAFileTheSystemSaysIsBeingWritten)
     fake.signal_refusal = answer.signalRefusal;
     fake.lease_answer = answer.leaseAnswer;
     fake.kind = answer.kind;
+    fake.direct_refusal = answer.directRefusal;
     const Bytes bytes = Pattern(3000, 1);
     const std::string path = Write("frame.bmp", bytes);
     // Written long ago: no writer can still be at it.

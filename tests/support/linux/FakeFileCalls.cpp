@@ -88,6 +88,10 @@ FrameFiles::FileSystemKind FakeFileCalls::file_system_kind(int fd)
 int FakeFileCalls::read_directly(int fd)
 {
     calls.push_back("direct");
+    if (direct_refusal) {
+        errno = *direct_refusal;
+        return -1;
+    }
     auto& system = FrameFiles::SystemFileCalls();
     return system.file_system_kind(fd) == FrameFiles::FileSystemKind::fuse ? system.read_directly(fd) : 0;
 }

@@ -47,6 +47,8 @@ public:
     std::optional<int> lease_answer;
     // The file system's kind.
     std::optional<FrameFiles::FileSystemKind> kind;
+    // A direct read is refused with this errno, as by a FUSE mount without direct I/O.
+    std::optional<int> direct_refusal;
     // A client's attribute cache: a stat that is not fresh answers what the
     // last fresh one (or the first one) said of that file.
     bool attribute_cache = false;
